@@ -1,0 +1,169 @@
+// OrvaneClassUnit: the libvlc instance wrapper TOrvane, the media wrapper TOrvaneMedia and
+// the option types with their libvlc texts. No Qt here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "OrvaneUnit.h"
+
+// The Qt component unit publishes these enums as properties: compiled there (and seen by
+// moc) with ORVANE_QT_META, the namespace carries Qt's meta-object data for them; the
+// Qt-free core sees plain enums. The enums themselves are the same either way.
+#if defined(ORVANE_QT_META)
+#include <QtCore/qobjectdefs.h>
+#endif
+
+namespace Orvane {
+#if defined(ORVANE_QT_META)
+Q_NAMESPACE
+#endif
+
+// ---------------------------------------------------------------------------------------
+// Option types and their libvlc texts
+// ---------------------------------------------------------------------------------------
+
+/// Where the media title is shown over the video.
+enum TOrvaneTitlePosition : int32_t {
+  plvPosCenter,
+  plvPosLeft,
+  plvPosRight,
+  plvPosTop,
+  plvPosTopLeft,
+  plvPosTopRight,
+  plvPosBottom,
+  plvPosBottomLeft,
+  plvPosBottomRight
+};
+
+/// Video output module.
+enum TVideoOutput : int32_t { voDefault, voWinGdi, voDirectX, voDirect3d, voOpenGl, voDummy };
+/// Audio output module.
+enum TAudioOutput : int32_t { aoDefault, aoDirectX, aoWaveOut, aoDummy };
+/// Deinterlacing on or off.
+enum TDeinterlaceFilter : int32_t { deOFF, deON };
+/// Deinterlacing mode.
+enum TDeinterlaceMode : int32_t {
+  dmDISCARD,
+  dmBLEND,
+  dmMEAN,
+  dmBOB,
+  dmLINEAR,
+  dmX,
+  dmYADIF,
+  dmYADIF2x,
+  dmPHOSPHOR,
+  dmIVTC
+};
+/// Who receives mouse and key input over a player's video (used by TOrvanePlayer).
+enum TOrvanePlayerMouseEventsHandler : int32_t {
+  mehComponent = 0, ///< the player's own mouse, click and drag events (libvlc input off)
+  mehVideoLAN = 1   ///< libvlc's own handling (the overlay is moved out of sight)
+};
+
+#if defined(ORVANE_QT_META)
+Q_ENUM_NS(TOrvaneTitlePosition)
+Q_ENUM_NS(TVideoOutput)
+Q_ENUM_NS(TAudioOutput)
+Q_ENUM_NS(TDeinterlaceFilter)
+Q_ENUM_NS(TDeinterlaceMode)
+Q_ENUM_NS(TOrvanePlayerMouseEventsHandler)
+#endif
+
+/// Video aspect ratio.
+enum TVideoRatio : int32_t {
+  ra_NONE,
+  ra_16_9,
+  ra_16_10,
+  ra_185_100,
+  ra_221_100,
+  ra_235_100,
+  ra_239_100,
+  ra_4_3,
+  ra_5_4,
+  ra_5_3,
+  ra_1_1
+};
+/// Stream output multiplexer.
+enum TMux : int32_t { muxTS, muxPS, muxMp4, muxOgg, muxAvi };
+/// Video codec.
+enum TVideoCodec : int32_t { vcNONE, vcMPGV, vcMP4V, vcH264, vcTHEORA };
+/// Audio codec.
+enum TAudioCodec : int32_t { acNONE, acMPGA, acMP3, acMP4A, acVORB, acFLAC };
+
+/// libvlc texts of the option values, indexed by value.
+extern const char *const DeinterlaceModeNames[10];
+extern const char *const VideoOutputNames[6];
+extern const char *const AudioOutputNames[4];
+extern const char *const VideoRatioNames[11];
+extern const char *const MuxNames[5];
+extern const char *const VideoCodecNames[5];
+extern const char *const AudioCodecNames[6];
+
+// ---------------------------------------------------------------------------------------
+// TOrvane
+// ---------------------------------------------------------------------------------------
+
+/// Wraps one libvlc instance: collects start options and makes the instance on the first
+/// GetInstanceHandle (loading libvlc if needed). Nothing is loaded or made at construction.
+class TOrvane {
+public:
+  TOrvane();
+  /// Releases the instance, if one was made.
+  ~TOrvane();
+  TOrvane(const TOrvane &) = delete;
+  TOrvane &operator=(const TOrvane &) = delete;
+
+  /// Appends a start option unless it is empty or already held (ignoring letter case).
+  void AddStartOption(const std::string &option);
+  /// The libvlc instance, made on the first call; null when libvlc or libvlc_new fails.
+  libvlc_instance_t *GetInstanceHandle();
+  /// Why no instance could be made: LibVlcLastError, else libvlc_errmsg, else empty.
+  std::u16string GetLastErrorText() const;
+  /// The loaded libvlc's version, major * 65536 + minor * 256 + patch; 0 when unknown.
+  uint32_t GetLibVersion();
+
+  /// The owned instance; null until GetInstanceHandle succeeds.
+  libvlc_instance_t *InstanceHandle = nullptr;
+  /// Cached version; 0 = not read yet.
+  uint32_t LibVersion = 0;
+  /// The extra start options in the order added (UTF-8).
+  std::vector<std::string> Options;
+  /// Whether libvlc older than 2.1.0 starts with the video title shown.
+  bool TitleShow = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// TOrvaneMedia
+// ---------------------------------------------------------------------------------------
+
+/// One libvlc media made from an instance wrapper: an existing file opens as a path,
+/// anything else as a location. Lives only while the media is handed to libvlc.
+class TOrvaneMedia {
+public:
+  /// Makes the media (loading libvlc and making the instance if needed).
+  TOrvaneMedia(TOrvane *instance, const std::u16string &location);
+  /// Releases this wrapper's reference to the media.
+  ~TOrvaneMedia();
+  TOrvaneMedia(const TOrvaneMedia &) = delete;
+  TOrvaneMedia &operator=(const TOrvaneMedia &) = delete;
+
+  /// Adds one media option, trimmed of blanks and control characters; a blank one adds nothing.
+  void AddMediaOption(const std::u16string &option);
+  /// "deinterlace=0" for deOFF, "deinterlace=1" for deON.
+  void ApplyDeinterlaceFilter(TDeinterlaceFilter filter);
+  /// "deinterlace-mode=" and the mode's text.
+  void ApplyDeinterlaceMode(TDeinterlaceMode mode);
+
+  /// The instance wrapper the media was made from; not owned.
+  TOrvane *Instance = nullptr;
+  /// The owned media reference; null when no media could be made.
+  libvlc_media_t *MediaHandle = nullptr;
+
+private:
+  void OpenPath(const std::u16string &location);
+  void OpenLocation(const std::u16string &location);
+};
+
+} // namespace Orvane

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the main build, the sanitizer builds (ASan+UBSan, TSan) of the
+# tests labelled for them, and the 32-bit Windows cross build of orvane_core.
+# GUI tests start their own Xvfb (tests/run_with_x.sh), so nothing here needs a display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
+build=${BUILD_DIR:-build}
+ctest_jobs=${CTEST_JOBS:-$(( jobs > 4 ? 4 : jobs ))}
+
+step() { printf '\n=== %s\n' "$*"; }
+
+configure_build() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+step "cross build of orvane_core for 32-bit Windows (mingw-w64 i686)"
+cmake -S . -B "$build-mingw" -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/mingw-i686.cmake" \
+  -DORVANE_BUILD_QT=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_DEMOS=OFF >/dev/null
+cmake --build "$build-mingw" -j "$jobs"
+
+step "ASan + UBSan build"
+configure_build "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OFF
+(cd "$build-asan" && ctest -L asan --output-on-failure -j "$ctest_jobs")
+
+step "TSan build"
+configure_build "$build-tsan" -DORVANE_SANITIZER=thread -DORVANE_BUILD_DEMOS=OFF
+(cd "$build-tsan" && ctest -L tsan --output-on-failure -j "$ctest_jobs")
+
+step "main build"
+configure_build "$build" -DORVANE_BUILD_BENCH=ON
+(cd "$build" && ctest --output-on-failure -j "$ctest_jobs")

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# One command for a fresh Debian 12 machine (root, or a user with sudo):
+#   tools/setup.sh demo   install what is missing, build, make the test media, start the main demo
+#   tools/setup.sh test   install what is missing, build and run every test (under Xvfb)
+#   tools/setup.sh deps   only install what is missing
+# Environment: JOBS (build jobs, default: all cores), BUILD_DIR (default: build).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+mode=${1:-test}
+jobs=${JOBS:-$(nproc)}
+build=${BUILD_DIR:-build}
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
+  libvlc-dev libvlc5 libvlccore9 vlc-plugin-base vlc-plugin-video-output
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils imagemagick ffmpeg
+  g++-mingw-w64-i686 mingw-w64-i686-dev
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+configure_build() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "$mode" in
+  deps)
+    install_missing
+    ;;
+  demo)
+    install_missing
+    configure_build "$build" -DORVANE_BUILD_TESTS=OFF
+    tools/make_test_media.sh "$here/_testFiles"
+    # The demos open ../../_testFiles/...: start them two levels below this folder.
+    rundir="$here/out/demo"
+    mkdir -p "$rundir"
+    demo=$(ls "$here/$build"/demos/DemoOrvaneMediaListPlayer/DemoOrvaneMediaListPlayer 2>/dev/null ||
+           ls "$here/$build"/tools/orvane_loadinfo)
+    cd "$rundir"
+    exec "$demo"
+    ;;
+  test)
+    install_missing
+    exec tools/run_tests.sh
+    ;;
+  *)
+    echo "usage: $0 demo|test|deps" >&2
+    exit 2
+    ;;
+esac
