@@ -339,6 +339,26 @@ public:
   QString LastErrorText() const { return QString::fromStdString(LastError); }
   void SetLastErrorText(const QString &value) { LastError = value.toStdString(); }
 
+  // Setters under the names that uic writes for a form's properties (set + property name).
+  void setSpuShow(bool value) { SetSpuShow(value); }
+  void setOsdShow(bool value) { SetOsdShow(value); }
+  void setTitleShow(bool value) { SetTitleShow(value); }
+  void setTitleShowPos(TOrvaneTitlePosition value) { SetTitleShowPos(value); }
+  void setTitleShowTimeOut(uint32_t value) { SetTitleShowTimeOut(value); }
+  void setVideoOutput(TVideoOutput value) { SetVideoOutput(value); }
+  void setAudioOutput(TAudioOutput value) { SetAudioOutput(value); }
+  void setVideoOnTop(bool value) { SetVideoOnTop(value); }
+  void setUseOverlay(bool value) { SetUseOverlay(value); }
+  void setSnapShotFmt(const QString & value) { SetSnapShotFmtText(value); }
+  void setSnapshotPrv(bool value) { SetSnapshotPrv(value); }
+  void setDeinterlaceFilter(TDeinterlaceFilter value) { SetDeinterlaceFilter(value); }
+  void setDeinterlaceMode(TDeinterlaceMode value) { SetDeinterlaceMode(value); }
+  void setViewTeletext(bool value) { SetViewTeletext(value); }
+  void setLastError(const QString & value) { SetLastErrorText(value); }
+  void setStartOptions(const QStringList & value) { SetStartOptions(value); }
+  void setUseEvents(bool value) { SetUseEvents(value); }
+  void setMouseEventsHandler(TOrvanePlayerMouseEventsHandler value) { SetMouseEventsHandler(value); }
+
 protected:
   bool event(QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
@@ -362,6 +382,7 @@ private:
   void OverlayDragOver(QObject *Sender, QObject *Source, int X, int Y, TDragState State,
                        bool &Accept);
   bool HandleMessage(QEvent *event);
+  void SetupOverlay();
 
   TOrvane *FInstance = nullptr;
   QPointer<QObject> FOwner;
