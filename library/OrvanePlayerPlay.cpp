@@ -1,1 +1,238 @@
-// (to be written)
+// TOrvanePlayer: playing one media location without a media list, the video-sharing site's
+// page path, and the remembered audio output.
+#include "OrvanePlayerUnit.h"
+
+#include <QWidget>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace Orvane {
+
+namespace {
+
+/// Both poll loops of this file sleep this long per round.
+constexpr uint32_t PollStepMs = 10;
+/// On the site's path: the wait for playback before the audio output is set.
+constexpr uint32_t SitePageWaitLimitMs = 1000;
+/// On the site's path: how long the page may take to resolve (reach its end).
+constexpr uint32_t SitePageResolveTimeOutMs = 10000;
+
+QStringList &SiteHosts() {
+  static QStringList hosts{QStringLiteral("youtube.com"), QStringLiteral("www.youtube.com")};
+  return hosts;
+}
+
+void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::u16string ToU16(const QString &text) {
+  return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()),
+                        static_cast<size_t>(text.size()));
+}
+
+/// Lower-cases A to Z only (no locale) and trims characters of code 32 or less at both ends.
+QString LowerTrimmed(const QString &text) {
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && text.at(first).unicode() <= 32)
+    ++first;
+  while (last > first && text.at(last - 1).unicode() <= 32)
+    --last;
+  QString out = text.mid(first, last - first);
+  for (QChar &c : out)
+    if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+      c = QChar(c.unicode() + (u'a' - u'A'));
+  return out;
+}
+
+} // namespace
+
+QStringList SiteHostNames() { return SiteHosts(); }
+
+void SetSiteHostNames(const QStringList &hosts) {
+  QStringList lowered;
+  for (const QString &h : hosts)
+    lowered << LowerTrimmed(h);
+  SiteHosts() = lowered;
+}
+
+void CutToken(QString &text, const QString &delimiter, QString &head) {
+  // An empty delimiter occurs nowhere, as with a plain position search.
+  const qsizetype p = delimiter.isEmpty() ? -1 : text.indexOf(delimiter);
+  if (p < 0) {
+    head = text;
+    text.clear();
+    return;
+  }
+  QString rest = text.mid(p + delimiter.size());
+  head = text.left(p);
+  text = rest;
+}
+
+void TOrvanePlayer::Play(const QString &location, const QString &audioOutput,
+                         const QString &audioDeviceId, uint32_t waitLimit) {
+  PlayWithOptions(location, QStringList(), audioOutput, audioDeviceId, waitLimit);
+}
+
+void TOrvanePlayer::PlayWithOptions(const QString &location, const QStringList &options,
+                                    const QString &audioOutput, const QString &audioDeviceId,
+                                    uint32_t waitLimit) {
+  // The lowered, trimmed copy only decides the path; libvlc gets the location as given.
+  QString text = LowerTrimmed(location);
+  QString scheme;
+  CutToken(text, QStringLiteral("://"), scheme);
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+    QString host;
+    CutToken(text, QStringLiteral("/"), host);
+    if (SiteHosts().contains(host)) {
+      PlayAndFollowSubItem(location, options, audioOutput, audioDeviceId, SitePageWaitLimitMs,
+                           SitePageResolveTimeOutMs);
+      return;
+    }
+  }
+  OpenAndPlay(location, options, audioOutput, audioDeviceId, waitLimit);
+}
+
+void TOrvanePlayer::OpenAndPlay(const QString &location, const QStringList &options,
+                                const QString &audioOutput, const QString &audioDeviceId,
+                                uint32_t waitLimit) {
+  // The video needs a window inside a form: an owner that is a widget becomes the parent.
+  // A panel without one has nowhere to show the video and plays nothing.
+  if (!parentWidget()) {
+    if (auto *ownerWidget = qobject_cast<QWidget *>(FOwner.data())) {
+      const bool hiddenOnPurpose =
+          testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden);
+      setParent(ownerWidget);
+      // setParent hides the widget; a panel not hidden on purpose shows in its new parent.
+      if (!hiddenOnPurpose)
+        show();
+    }
+  }
+  if (!parentWidget())
+    return;
+
+  GetPlayerHandle();
+  if (!PlayerHandle)
+    return;
+
+  Stop(1000);
+
+  auto *media = new TOrvaneMedia(GetInstanceWrapper(), ToU16(location));
+  media->ApplyDeinterlaceFilter(DeinterlaceFilter());
+  media->ApplyDeinterlaceMode(DeinterlaceMode());
+  for (const QString &option : options)
+    media->AddMediaOption(ToU16(option));
+  PlayMedia(media, audioOutput, audioDeviceId, waitLimit);
+}
+
+void TOrvanePlayer::PlayMedia(TOrvaneMedia *&media, const QString &audioOutput,
+                              const QString &audioDeviceId, uint32_t waitLimit) {
+  if (!PlayerHandle) {
+    // Nothing to hand the media to; it is given back all the same.
+    delete media;
+    media = nullptr;
+    return;
+  }
+  // Also with a null media handle: the player's media is then cleared and play fails.
+  libvlc_media_player_set_media(PlayerHandle, media ? media->MediaHandle : nullptr);
+  BindVideoWindow();
+  ApplyTitleDisplay();
+  libvlc_media_player_play(PlayerHandle);
+  // The media player holds its own reference to the media.
+  delete media;
+  media = nullptr;
+
+  QString output = audioOutput;
+  QString deviceId = audioDeviceId;
+  if (output.isEmpty() && deviceId.isEmpty()) {
+    if (FLastAudioOutput.isEmpty() && FLastAudioOutputDeviceId.isEmpty())
+      return;
+    output = FLastAudioOutput;
+    deviceId = FLastAudioOutputDeviceId;
+  }
+  // libvlc applies an audio output to a running playback only: wait for it (bounded), then
+  // set the output whether or not playback has started.
+  uint32_t remaining = waitLimit;
+  while (libvlc_media_player_is_playing(PlayerHandle) == 0) {
+    SleepMs(PollStepMs);
+    if (remaining < PollStepMs)
+      break;
+    remaining -= PollStepMs;
+  }
+  SetAudioOutputDevice(output, deviceId);
+}
+
+void TOrvanePlayer::PlayAndFollowSubItem(const QString &location, const QStringList &options,
+                                         const QString &audioOutput,
+                                         const QString &audioDeviceId, uint32_t waitLimit,
+                                         uint32_t resolveTimeOut) {
+  OpenAndPlay(location, options, audioOutput, audioDeviceId, waitLimit);
+  // libvlc plays a page location by reading it into sub-items and then ends; the first
+  // sub-item carries the stream.
+  uint32_t remaining = resolveTimeOut;
+  while (remaining > 0) {
+    SleepMs(PollStepMs);
+    if (remaining < PollStepMs)
+      break;
+    remaining -= PollStepMs;
+    if (GetState() == libvlc_Ended) {
+      PlayFirstSubItem(options, audioOutput, audioDeviceId, waitLimit);
+      break;
+    }
+  }
+}
+
+void TOrvanePlayer::PlayFirstSubItem(const QStringList &options, const QString &audioOutput,
+                                     const QString &audioDeviceId, uint32_t waitLimit) {
+  QString location;
+  if (PlayerHandle) {
+    // get_media hands out a reference of its own, get_mrl a text of its own: both are
+    // given back once the location has been read.
+    if (libvlc_media_t *m = libvlc_media_player_get_media(PlayerHandle)) {
+      if (libvlc_media_list_t *list = libvlc_media_subitems(m)) {
+        libvlc_media_list_lock(list);
+        if (libvlc_media_list_count(list) > 0) {
+          if (libvlc_media_t *item = libvlc_media_list_item_at_index(list, 0)) {
+            if (char *mrl = libvlc_media_get_mrl(item)) {
+              location = QString::fromUtf8(mrl);
+              // libvlc_free exists from 2.0.0; an older libvlc's text is left to it.
+              if (LibVlcVersion >= LIBVLC_V2_0_0)
+                libvlc_free(mrl);
+            }
+            libvlc_media_release(item);
+          }
+        }
+        libvlc_media_list_unlock(list);
+        libvlc_media_list_release(list);
+      }
+      libvlc_media_release(m);
+    }
+  }
+  if (!location.isEmpty())
+    PlayWithOptions(location, options, audioOutput, audioDeviceId, waitLimit);
+}
+
+void TOrvanePlayer::SetAudioOutputDevice(const QString &audioOutput,
+                                         const QString &audioDeviceId) {
+  if (!PlayerHandle)
+    GetPlayerHandle();
+  if (!PlayerHandle)
+    return;
+  // An empty device id goes to libvlc as an empty text, never as null.
+  const QByteArray device = audioDeviceId.toUtf8();
+  const QByteArray module = audioOutput.toUtf8();
+  const char *modulePtr = audioOutput.isEmpty() ? nullptr : module.constData();
+  if (LibVlcVersion >= LIBVLC_V4_0_0) {
+    // libvlc 4 dropped the module argument: (player, device id).
+    using DeviceSet4 = int (*)(libvlc_media_player_t *, const char *);
+    reinterpret_cast<DeviceSet4>(libvlc_audio_output_device_set)(PlayerHandle,
+                                                                 device.constData());
+  } else {
+    libvlc_audio_output_device_set(PlayerHandle, modulePtr, device.constData());
+  }
+  FLastAudioOutput = audioOutput;
+  FLastAudioOutputDeviceId = audioDeviceId;
+}
+
+} // namespace Orvane
