@@ -1,1 +1,181 @@
-// (to be written)
+// Operating-system services on Linux and other POSIX systems.
+#include "Platform.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace Orvane {
+
+namespace {
+
+// The error code of the last failed load or lookup. dlopen and dlsym do not promise to set
+// errno, so a failure that left none gets ENOENT: the code is never 0 after a failure.
+thread_local unsigned long lastError = 0;
+
+unsigned long ErrnoOrNotFound(int saved) { return saved != 0 ? static_cast<unsigned long>(saved) : ENOENT; }
+
+// Debian's multiarch library directory for this processor.
+const char *MultiarchLibraryDir() {
+#if defined(__x86_64__) && defined(__ILP32__)
+  return "/usr/lib/x86_64-linux-gnux32";
+#elif defined(__x86_64__)
+  return "/usr/lib/x86_64-linux-gnu";
+#elif defined(__i386__)
+  return "/usr/lib/i386-linux-gnu";
+#elif defined(__aarch64__)
+  return "/usr/lib/aarch64-linux-gnu";
+#elif defined(__arm__) && defined(__ARM_PCS_VFP)
+  return "/usr/lib/arm-linux-gnueabihf";
+#elif defined(__arm__)
+  return "/usr/lib/arm-linux-gnueabi";
+#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return "/usr/lib/powerpc64le-linux-gnu";
+#elif defined(__s390x__)
+  return "/usr/lib/s390x-linux-gnu";
+#elif defined(__riscv) && __riscv_xlen == 64
+  return "/usr/lib/riscv64-linux-gnu";
+#elif defined(__mips__) && defined(__mips64) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return "/usr/lib/mips64el-linux-gnuabi64";
+#else
+  return nullptr;
+#endif
+}
+
+bool AllDigits(const std::string &text) {
+  if (text.empty())
+    return false;
+  for (char c : text)
+    if (c < '0' || c > '9')
+      return false;
+  return true;
+}
+
+} // namespace
+
+void *PlatformLoadLibrary(const std::string &path) {
+  // dlopen of an empty name would hand back the program itself.
+  if (path.empty()) {
+    lastError = ENOENT;
+    return nullptr;
+  }
+  errno = 0;
+  // libvlccore is loaded first and globally, so that libvlc's own need of it (by soname) is
+  // met by the copy from the same directory, as on Windows.
+  void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  const int saved = errno;
+  if (!handle) {
+    lastError = ErrnoOrNotFound(saved);
+    dlerror(); // clear the pending message
+  }
+  return handle;
+}
+
+void *PlatformGetSymbol(void *library, const char *name) {
+  if (!library) {
+    lastError = ENOENT;
+    return nullptr;
+  }
+  errno = 0;
+  dlerror();
+  void *symbol = dlsym(library, name);
+  const int saved = errno;
+  if (!symbol) {
+    lastError = ErrnoOrNotFound(saved);
+    dlerror();
+  }
+  return symbol;
+}
+
+unsigned long PlatformLastError() { return lastError; }
+
+bool PlatformDirectoryExists(const std::string &path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PlatformFileExists(const std::string &path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string PlatformLibraryFileName(const std::string &directory, const std::string &baseName) {
+  if (!PlatformDirectoryExists(directory))
+    return std::string();
+  const std::string prefix = directory.back() == '/' ? directory : directory + '/';
+  const std::string plain = baseName + ".so";
+  if (PlatformFileExists(prefix + plain))
+    return plain;
+  // Without the development link: the runtime file libvlc.so.N; with several, the highest N.
+  std::string best;
+  unsigned long bestNumber = 0;
+  if (DIR *dir = opendir(directory.c_str())) {
+    while (const dirent *entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() <= plain.size() + 1 || name.compare(0, plain.size() + 1, plain + ".") != 0)
+        continue;
+      const std::string number = name.substr(plain.size() + 1);
+      if (!AllDigits(number) || number.size() > 9)
+        continue;
+      const unsigned long n = std::strtoul(number.c_str(), nullptr, 10);
+      if ((best.empty() || n > bestNumber) && PlatformFileExists(prefix + name)) {
+        best = name;
+        bestNumber = n;
+      }
+    }
+    closedir(dir);
+  }
+  return best;
+}
+
+std::string PlatformInstallDir() {
+  if (const char *dir = std::getenv("ORVANE_LIBVLC_DIR"))
+    if (*dir)
+      return dir;
+  const char *candidates[] = {MultiarchLibraryDir(), "/usr/lib64", "/usr/lib", "/usr/local/lib"};
+  for (const char *dir : candidates)
+    if (dir && !PlatformLibraryFileName(dir, "libvlc").empty())
+      return dir;
+  return std::string();
+}
+
+std::string PlatformReadVersionInfoValue(const std::string &, const std::string &) {
+  return std::string(); // there are no version resources here
+}
+
+void PlatformMaskFpuExceptions() {
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+  // x87: mask invalid operation (bit 0) and precision (bit 5), other bits unchanged.
+  unsigned short cw = 0;
+  __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+  cw = static_cast<unsigned short>(cw | 0x21);
+  __asm__ __volatile__("fldcw %0" : : "m"(cw));
+#if defined(__i386__)
+  const bool hasSse = __builtin_cpu_supports("sse");
+#else
+  const bool hasSse = true;
+#endif
+  if (hasSse) {
+    // MXCSR: its six exception-mask bits (7 to 12) take the x87 word's six mask bits.
+    unsigned int mxcsr = 0;
+    __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
+    mxcsr = (mxcsr & ~(0x3Fu << 7)) | ((static_cast<unsigned int>(cw) & 0x3Fu) << 7);
+    __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
+  }
+#endif
+}
+
+void PlatformSetErrorMode() {}
+
+bool PlatformIsConsoleProgram() { return true; }
+
+bool PlatformShowReportBox(const std::string &) { return false; }
+
+void PlatformSleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+} // namespace Orvane
