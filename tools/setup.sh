@@ -44,14 +44,23 @@ case "$mode" in
     install_missing
     ;;
   demo)
+    case "${2:-}" in "" | pause | medialist) ;; *) echo "usage: $0 demo [pause|medialist]" >&2; exit 2 ;; esac
     install_missing
     configure_build "$build" -DORVANE_BUILD_TESTS=OFF
     tools/make_test_media.sh "$here/_testFiles"
     # The demos open ../../_testFiles/...: start them two levels below this folder.
     rundir="$here/out/demo"
     mkdir -p "$rundir"
-    demo=$(ls "$here/$build"/demos/DemoOrvaneMediaListPlayer/DemoOrvaneMediaListPlayer 2>/dev/null ||
-           ls "$here/$build"/tools/orvane_loadinfo)
+    # "demo pause" or "demo medialist" picks a demo; plain "demo" starts the media-list demo
+    # when it is built, else the pause-at-start demo.
+    case "$build" in /*) bdir=$build ;; *) bdir=$here/$build ;; esac
+    medialist="$bdir/demos/DemoOrvaneMediaListPlayer/DemoOrvaneMediaListPlayer"
+    pause="$bdir/demos/DemoOrvanePlayerPauseAtStart/DemoOrvanePlayerPauseAtStart"
+    case "${2:-}" in
+      pause) demo=$pause ;;
+      medialist) demo=$medialist ;;
+      *) if [ -x "$medialist" ]; then demo=$medialist; else demo=$pause; fi ;;
+    esac
     cd "$rundir"
     exec "$demo"
     ;;
