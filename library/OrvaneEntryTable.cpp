@@ -82,8 +82,30 @@ struct TSubstitute<Index, Neutral, R (*)(A..., ...)> {
   }
 };
 
+constexpr bool SameText(const char *a, const char *b) {
+  while (*a && *a == *b)
+    ++a, ++b;
+  return *a == *b;
+}
+
+// libvlc_vprinterr takes a va_list and has no substitute.
 template <int Index> constexpr bool HasVersionSubstitute() {
-  return Rows[Index].block != BASE && std::strcmp(Rows[Index].name, "libvlc_vprinterr") != 0;
+  return Rows[Index].block != BASE && !SameText(Rows[Index].name, "libvlc_vprinterr");
+}
+
+// Only the substitutes that exist are instantiated: 131 version and 47 removal ones.
+template <int Index, int Neutral, typename F> void *VersionSubstituteOf() {
+  if constexpr (HasVersionSubstitute<Index>())
+    return reinterpret_cast<void *>(&TSubstitute<Index, Neutral, F>::Version);
+  else
+    return nullptr;
+}
+
+template <int Index, int Neutral, typename F> void *RemovalSubstituteOf() {
+  if constexpr (Rows[Index].removed)
+    return reinterpret_cast<void *>(&TSubstitute<Index, Neutral, F>::Removal);
+  else
+    return nullptr;
 }
 
 } // namespace
@@ -93,11 +115,8 @@ template <int Index> constexpr bool HasVersionSubstitute() {
    block,                                                                                     \
    removed != 0,                                                                              \
    reinterpret_cast<void **>(&name),                                                          \
-   HasVersionSubstitute<EI_##name>()                                                          \
-       ? reinterpret_cast<void *>(&TSubstitute<EI_##name, neutral, decltype(&::name)>::Version) \
-       : nullptr,                                                                             \
-   (removed) ? reinterpret_cast<void *>(&TSubstitute<EI_##name, neutral, decltype(&::name)>::Removal) \
-             : nullptr},
+   VersionSubstituteOf<EI_##name, neutral, decltype(&::name)>(),                              \
+   RemovalSubstituteOf<EI_##name, neutral, decltype(&::name)>()},
 const TEntryPointInfo EntryPoints[] = {
 #include "OrvaneEntryPoints.def"
 };

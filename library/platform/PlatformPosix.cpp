@@ -14,11 +14,9 @@ namespace Orvane {
 
 namespace {
 
-// The error code of the last failed load or lookup. dlopen and dlsym do not promise to set
-// errno, so a failure that left none gets ENOENT: the code is never 0 after a failure.
+// The errno that the last failed load or lookup left (dlerror's text is not used). dlsym
+// leaves 0 for a missing export, and dlopen's value depends on its last failed system call.
 thread_local unsigned long lastError = 0;
-
-unsigned long ErrnoOrNotFound(int saved) { return saved != 0 ? static_cast<unsigned long>(saved) : ENOENT; }
 
 // Debian's multiarch library directory for this processor.
 const char *MultiarchLibraryDir() {
@@ -70,7 +68,7 @@ void *PlatformLoadLibrary(const std::string &path) {
   void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
   const int saved = errno;
   if (!handle) {
-    lastError = ErrnoOrNotFound(saved);
+    lastError = static_cast<unsigned long>(saved);
     dlerror(); // clear the pending message
   }
   return handle;
@@ -86,7 +84,7 @@ void *PlatformGetSymbol(void *library, const char *name) {
   void *symbol = dlsym(library, name);
   const int saved = errno;
   if (!symbol) {
-    lastError = ErrnoOrNotFound(saved);
+    lastError = static_cast<unsigned long>(saved);
     dlerror();
   }
   return symbol;
