@@ -1,1 +1,230 @@
-// (to be written)
+// TOrvane (the libvlc instance and its start arguments), TOrvaneMedia (one media made by
+// path or by location) and the libvlc texts of the option values.
+#include "OrvaneClassUnit.h"
+
+#include <memory>
+
+#include "OrvaneEntryTable.h"
+#include "platform/Platform.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace Orvane {
+
+// ---------------------------------------------------------------------------------------
+// Option texts
+// ---------------------------------------------------------------------------------------
+
+const char *const DeinterlaceModeNames[10] = {"discard", "blend", "mean",    "bob",      "linear",
+                                              "x",       "yadif", "yadif2x", "phosphor", "ivtc"};
+const char *const VideoOutputNames[6] = {"default", "wingdi", "directx",
+                                         "direct3d", "opengl", "dummy"};
+const char *const AudioOutputNames[4] = {"default", "directx", "waveout", "dummy"};
+const char *const VideoRatioNames[11] = {"",        "16:9",    "16:10", "185:100",
+                                         "221:100", "235:100", "239:100", "4:3",
+                                         "5:4",     "5:3",     "1:1"};
+const char *const MuxNames[5] = {"ts", "ps", "mp4", "ogg", "avi"};
+// vcH264 has carried the text of vcMP4V from the start; programs rely on the table as it is.
+const char *const VideoCodecNames[5] = {"", "mpgv", "mp4v", "mp4v", "theora"};
+const char *const AudioCodecNames[6] = {"", "mpga", "mp3", "mp4a", "vorb", "flac"};
+
+namespace {
+
+// Whether a slot holds libvlc's own function: not null and not a stand-in that reports it
+// missing (calling one of those would show a report instead of answering).
+bool IsResolved(const char *name) {
+  const TEntryPointInfo *info = FindEntryPoint(name);
+  if (!info || !*info->slot)
+    return false;
+  return *info->slot != info->versionSubstitute && *info->slot != info->removalSubstitute;
+}
+
+// The loader's texts (the install directory, its error text) are in the system code page:
+// the ANSI code page on Windows, UTF-8 elsewhere.
+std::u16string SystemTextToUtf16(const std::string &text) {
+#if defined(_WIN32)
+  if (text.empty())
+    return std::u16string();
+  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
+  if (n > 0)
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                        reinterpret_cast<wchar_t *>(&out[0]), n);
+  return out;
+#else
+  return Utf8ToUtf16(text);
+#endif
+}
+
+// Whether the text names an existing file; a directory does not count, a link counts when
+// it leads to a file. The name is handed to the OS in its own file-name encoding.
+bool NamesExistingFile(const std::u16string &name) {
+  if (name.empty())
+    return false;
+#if defined(_WIN32)
+  // CreateFileW follows links (GetFileAttributesW would describe the link itself); access 0
+  // opens without reading, FILE_FLAG_BACKUP_SEMANTICS lets directories open to be told apart.
+  HANDLE file = CreateFileW(reinterpret_cast<const wchar_t *>(name.c_str()), 0,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(file, &info) != 0 &&
+                  (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  CloseHandle(file);
+  return ok;
+#else
+  return PlatformFileExists(Utf16ToUtf8(name));
+#endif
+}
+
+bool IsBlankChar(char16_t c) { return c <= 32; }
+
+std::u16string TrimBlanks(const std::u16string &text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && IsBlankChar(text[begin]))
+    ++begin;
+  while (end > begin && IsBlankChar(text[end - 1]))
+    --end;
+  return text.substr(begin, end - begin);
+}
+
+bool EqualIgnoringCase(const std::string &a, const std::string &b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z')
+      x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z')
+      y = static_cast<unsigned char>(y + 32);
+    if (x != y)
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TOrvane
+// ---------------------------------------------------------------------------------------
+
+TOrvane::TOrvane() = default;
+
+TOrvane::~TOrvane() {
+  // A wrapper that never made its instance calls nothing: libvlc may not even be loaded.
+  if (InstanceHandle && libvlc_release) {
+    libvlc_release(InstanceHandle);
+    InstanceHandle = nullptr;
+  }
+}
+
+void TOrvane::AddStartOption(const std::string &option) {
+  if (option.empty())
+    return;
+  for (const std::string &held : Options)
+    if (EqualIgnoringCase(held, option))
+      return;
+  Options.push_back(option);
+}
+
+libvlc_instance_t *TOrvane::GetInstanceHandle() {
+  if (InstanceHandle)
+    return InstanceHandle;
+
+  LoadLibVlcDefault();
+  if (!LibVlcLastError.empty())
+    return nullptr;
+
+  // About 40 KB: kept off the stack.
+  auto args = std::make_unique<TArgcArgs>(
+      std::vector<std::u16string>{SystemTextToUtf16(LibVlcDir), u"--ignore-config",
+                                  u"--intf=dummy", u"--quiet"},
+      true, false);
+  args->AddStrings(Options, true, false);
+
+  const uint32_t version = GetLibVersion();
+  if (version < LIBVLC_V2_1_0)
+    args->Add(TitleShow ? "--video-title-show" : "--no-video-title-show", true, false);
+  if (version >= LIBVLC_V1_1_0)
+    args->Add("--sub-filter=logo:marq", true, false);
+  if (version >= LIBVLC_V2_0_0)
+    args->Add("--sub-source=marq", true, false);
+
+  InstanceHandle = libvlc_new(args->ArgCount(), args->ArgVector());
+  return InstanceHandle;
+}
+
+std::u16string TOrvane::GetLastErrorText() const {
+  if (!LibVlcLastError.empty())
+    return SystemTextToUtf16(LibVlcLastError);
+  if (IsResolved("libvlc_errmsg"))
+    return Utf8ToUtf16(libvlc_errmsg());
+  return std::u16string();
+}
+
+uint32_t TOrvane::GetLibVersion() {
+  if (LibVersion != 0)
+    return LibVersion;
+  if (!IsResolved("libvlc_get_version"))
+    return 0;
+  LibVersion = VersionTextToLibVlcVersion(libvlc_get_version());
+  return LibVersion;
+}
+
+// ---------------------------------------------------------------------------------------
+// TOrvaneMedia
+// ---------------------------------------------------------------------------------------
+
+TOrvaneMedia::TOrvaneMedia(TOrvane *instance, const std::u16string &location)
+    : Instance(instance) {
+  if (NamesExistingFile(location))
+    OpenPath(location);
+  else
+    OpenLocation(location);
+}
+
+TOrvaneMedia::~TOrvaneMedia() {
+  if (MediaHandle)
+    libvlc_media_release(MediaHandle);
+}
+
+void TOrvaneMedia::OpenPath(const std::u16string &location) {
+  if (libvlc_instance_t *instance = Instance ? Instance->GetInstanceHandle() : nullptr)
+    MediaHandle = libvlc_media_new_path(instance, Utf16ToUtf8(location).c_str());
+}
+
+void TOrvaneMedia::OpenLocation(const std::u16string &location) {
+  if (libvlc_instance_t *instance = Instance ? Instance->GetInstanceHandle() : nullptr)
+    MediaHandle = libvlc_media_new_location(instance, Utf16ToUtf8(location).c_str());
+}
+
+void TOrvaneMedia::AddMediaOption(const std::u16string &option) {
+  if (!MediaHandle)
+    return;
+  const std::string text = Utf16ToUtf8(TrimBlanks(option));
+  if (!text.empty())
+    libvlc_media_add_option(MediaHandle, text.c_str());
+}
+
+void TOrvaneMedia::ApplyDeinterlaceFilter(TDeinterlaceFilter filter) {
+  if (filter == deOFF)
+    AddMediaOption(u"deinterlace=0");
+  else if (filter == deON)
+    AddMediaOption(u"deinterlace=1");
+}
+
+void TOrvaneMedia::ApplyDeinterlaceMode(TDeinterlaceMode mode) {
+  // A value outside the enum (a cast integer) has no text.
+  if (mode < dmDISCARD || mode > dmIVTC)
+    return;
+  AddMediaOption(u"deinterlace-mode=" + Utf8ToUtf16(DeinterlaceModeNames[mode]));
+}
+
+} // namespace Orvane
