@@ -1,1 +1,300 @@
-// (to be written)
+// Mouse routing of the player panel: the transparent overlay over the video window, its
+// placement, libvlc's own mouse and key input, and the player's mouse, click and drag events.
+//
+// On X11 the overlay is a plain (non-native) child of the native video window. libvlc draws
+// into an X window of its own inside the video window; Qt paints the overlay into the video
+// window's surface, which X clips by libvlc's child window, so the video shows through. The
+// clicks on libvlc's window (which selects no button events) go up to the video window, where
+// Qt hands them to the overlay. A native or a sibling widget above the video would hide it.
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+
+#include "OrvanePlayerUnit.h"
+
+namespace Orvane {
+
+// ---------------------------------------------------------------------------------------
+// TOrvaneMouseEventWinCtrl
+// ---------------------------------------------------------------------------------------
+
+TOrvaneMouseEventWinCtrl::TOrvaneMouseEventWinCtrl(QWidget *parent) : QWidget(parent) {
+  // No background and no painting of its own: whatever lies below stays visible.
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAutoFillBackground(false);
+  // Events over the video stop here and never reach the video window or the panel.
+  setAttribute(Qt::WA_NoMousePropagation);
+  // Moves without a pressed button are reported too.
+  setMouseTracking(true);
+  setAcceptDrops(true);
+}
+
+void TOrvaneMouseEventWinCtrl::paintEvent(QPaintEvent *event) { event->accept(); }
+
+void TOrvaneMouseEventWinCtrl::mousePressEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton)
+    pressed = true;
+  const QPoint p = event->position().toPoint();
+  if (OnMouseDown)
+    OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+void TOrvaneMouseEventWinCtrl::mouseReleaseEvent(QMouseEvent *event) {
+  const QPoint p = event->position().toPoint();
+  // A click is a left press and release inside the control; it comes before the release's
+  // own event, as with the toolkit's controls the events are named after.
+  if (event->button() == Qt::LeftButton && pressed) {
+    pressed = false;
+    if (rect().contains(p) && OnClick)
+      OnClick(this);
+  }
+  if (OnMouseUp)
+    OnMouseUp(this, event->button(), event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+void TOrvaneMouseEventWinCtrl::mouseDoubleClickEvent(QMouseEvent *event) {
+  // Qt gives the second press of a double click as this event: the double click first, then
+  // the press. Its release makes no click.
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    pressed = false;
+    if (OnDblClick)
+      OnDblClick(this);
+  }
+  if (OnMouseDown)
+    OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+void TOrvaneMouseEventWinCtrl::mouseMoveEvent(QMouseEvent *event) {
+  const QPoint p = event->position().toPoint();
+  if (OnMouseMove)
+    OnMouseMove(this, event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+namespace {
+
+// Asks the drag-over handler with Accept preset to true, and answers Qt with its decision.
+bool AskDragOver(TOrvaneMouseEventWinCtrl *ctrl, const TDragOverEvent &handler,
+                 QDragMoveEvent *event, TDragState state) {
+  bool accept = false;
+  if (handler) {
+    accept = true;
+    const QPoint p = event->position().toPoint();
+    handler(ctrl, event->source(), p.x(), p.y(), state, accept);
+  }
+  if (accept)
+    event->acceptProposedAction();
+  else
+    event->ignore();
+  return accept;
+}
+
+} // namespace
+
+void TOrvaneMouseEventWinCtrl::dragEnterEvent(QDragEnterEvent *event) {
+  AskDragOver(this, OnDragOver, event, dsDragEnter);
+}
+
+void TOrvaneMouseEventWinCtrl::dragMoveEvent(QDragMoveEvent *event) {
+  AskDragOver(this, OnDragOver, event, dsDragMove);
+}
+
+void TOrvaneMouseEventWinCtrl::dragLeaveEvent(QDragLeaveEvent *event) {
+  // Qt's leave event has no position; the pointer's is the one that left.
+  if (OnDragOver) {
+    const QPoint p = mapFromGlobal(QCursor::pos());
+    bool accept = false;
+    OnDragOver(this, nullptr, p.x(), p.y(), dsDragLeave, accept);
+  }
+  event->accept();
+}
+
+void TOrvaneMouseEventWinCtrl::dropEvent(QDropEvent *event) {
+  const QPoint p = event->position().toPoint();
+  if (OnDragDrop)
+    OnDragDrop(this, event->source(), p.x(), p.y());
+  event->acceptProposedAction();
+}
+
+// ---------------------------------------------------------------------------------------
+// TOrvanePlayer: the overlay and the routing rules
+// ---------------------------------------------------------------------------------------
+
+void TOrvanePlayer::SetupOverlay() {
+  if (FDesignMode || !VideoWindow)
+    return;
+  // The overlay is the video window's child, not the panel's: on X11 a plain widget above the
+  // native video window, as its sibling, hides the video (see the file comment).
+  MouseEventCtrl = new TOrvaneMouseEventWinCtrl(VideoWindow);
+  MouseEventCtrl->setObjectName(QStringLiteral("MouseEventCtrl"));
+  // What reaches the video window itself (the overlay moved aside for libvlc) is not the
+  // panel's: it must not bubble up into the panel's own mouse events.
+  VideoWindow->setAttribute(Qt::WA_NoMousePropagation);
+  MouseEventCtrl->setGeometry(0, 0, width(), height());
+  MouseEventCtrl->show();
+
+  MouseEventCtrl->OnClick = [this](QObject *Sender) { OverlayClick(Sender); };
+  MouseEventCtrl->OnDblClick = [this](QObject *Sender) { OverlayDblClick(Sender); };
+  MouseEventCtrl->OnMouseDown = [this](QObject *Sender, Qt::MouseButton Button,
+                                       Qt::KeyboardModifiers Shift, int X, int Y) {
+    OverlayMouseDown(Sender, Button, Shift, X, Y);
+  };
+  MouseEventCtrl->OnMouseMove = [this](QObject *Sender, Qt::KeyboardModifiers Shift, int X,
+                                       int Y) { OverlayMouseMove(Sender, Shift, X, Y); };
+  MouseEventCtrl->OnMouseUp = [this](QObject *Sender, Qt::MouseButton Button,
+                                     Qt::KeyboardModifiers Shift, int X, int Y) {
+    OverlayMouseUp(Sender, Button, Shift, X, Y);
+  };
+  MouseEventCtrl->OnDragOver = [this](QObject *Sender, QObject *Source, int X, int Y,
+                                      TDragState State, bool &Accept) {
+    OverlayDragOver(Sender, Source, X, Y, State, Accept);
+  };
+  MouseEventCtrl->OnDragDrop = [this](QObject *Sender, QObject *Source, int X, int Y) {
+    OverlayDragDrop(Sender, Source, X, Y);
+  };
+}
+
+void TOrvanePlayer::ApplyOverlayPlacement() {
+  if (!MouseEventCtrl)
+    return;
+  if (FMouseEventsHandler == mehVideoLAN)
+    // Still shown, but outside the video window: it can be neither seen nor hit.
+    MouseEventCtrl->setGeometry(-1, -1, 1, 1);
+  else
+    MouseEventCtrl->setGeometry(0, 0, width(), height());
+}
+
+void TOrvanePlayer::ApplyLibVlcInput() {
+  if (!PlayerHandle)
+    return;
+  const unsigned on = FMouseEventsHandler == mehVideoLAN ? 1 : 0;
+  libvlc_video_set_mouse_input(PlayerHandle, on);
+  libvlc_video_set_key_input(PlayerHandle, on);
+}
+
+void TOrvanePlayer::SetMouseEventsHandler(TOrvanePlayerMouseEventsHandler value) {
+  FMouseEventsHandler = value;
+  if (FDesignMode)
+    return;
+  if (PlayerHandle)
+    ApplyLibVlcInput();
+  if (MouseEventCtrl)
+    ApplyOverlayPlacement();
+}
+
+namespace {
+
+// The overlay's coordinates in the player's: the same while the overlay covers the player
+// from (0, 0), mapped anyway so that the player's handlers never see another origin.
+QPoint ToPlayer(TOrvanePlayer *player, QWidget *overlay, int X, int Y) {
+  return overlay ? overlay->mapTo(player, QPoint(X, Y)) : QPoint(X, Y);
+}
+
+} // namespace
+
+void TOrvanePlayer::OverlayClick(QObject *) {
+  if (OnClick)
+    OnClick(this);
+}
+
+void TOrvanePlayer::OverlayDblClick(QObject *) {
+  if (OnDblClick)
+    OnDblClick(this);
+}
+
+void TOrvanePlayer::OverlayMouseDown(QObject *, Qt::MouseButton Button,
+                                     Qt::KeyboardModifiers Shift, int X, int Y) {
+  if (!OnMouseDown)
+    return;
+  const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
+  OnMouseDown(this, Button, Shift, p.x(), p.y());
+}
+
+void TOrvanePlayer::OverlayMouseMove(QObject *, Qt::KeyboardModifiers Shift, int X, int Y) {
+  if (!OnMouseMove)
+    return;
+  const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
+  OnMouseMove(this, Shift, p.x(), p.y());
+}
+
+void TOrvanePlayer::OverlayMouseUp(QObject *, Qt::MouseButton Button,
+                                   Qt::KeyboardModifiers Shift, int X, int Y) {
+  if (!OnMouseUp)
+    return;
+  const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
+  OnMouseUp(this, Button, Shift, p.x(), p.y());
+}
+
+void TOrvanePlayer::OverlayDragDrop(QObject *, QObject *Source, int X, int Y) {
+  if (!OnDragDrop)
+    return;
+  const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
+  OnDragDrop(this, Source, p.x(), p.y());
+}
+
+void TOrvanePlayer::OverlayDragOver(QObject *, QObject *Source, int X, int Y,
+                                    TDragState State, bool &Accept) {
+  if (!OnDragOver) {
+    // Accepting a drop that nobody handles would tell a moving drag source to delete what
+    // it dragged: refuse it instead.
+    Accept = false;
+    return;
+  }
+  const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
+  OnDragOver(this, Source, p.x(), p.y(), State, Accept);
+}
+
+// ---------------------------------------------------------------------------------------
+// TOrvanePlayer: the panel's own mouse events (in design mode, or wherever no video window
+// lies over the panel)
+// ---------------------------------------------------------------------------------------
+
+void TOrvanePlayer::mousePressEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton)
+    FMousePressed = true;
+  const QPoint p = event->position().toPoint();
+  if (OnMouseDown)
+    OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+void TOrvanePlayer::mouseReleaseEvent(QMouseEvent *event) {
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && FMousePressed) {
+    FMousePressed = false;
+    if (rect().contains(p) && OnClick)
+      OnClick(this);
+  }
+  if (OnMouseUp)
+    OnMouseUp(this, event->button(), event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+void TOrvanePlayer::mouseDoubleClickEvent(QMouseEvent *event) {
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    FMousePressed = false;
+    if (OnDblClick)
+      OnDblClick(this);
+  }
+  if (OnMouseDown)
+    OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+void TOrvanePlayer::mouseMoveEvent(QMouseEvent *event) {
+  const QPoint p = event->position().toPoint();
+  if (OnMouseMove)
+    OnMouseMove(this, event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+} // namespace Orvane

@@ -406,6 +406,8 @@ private:
   bool FOsdShow = true;
   bool FViewTeletext = false;
   bool FUseEvents = true;
+  // A left press on the panel itself, waiting for its release to make a click.
+  bool FMousePressed = false;
 };
 
 // ---------------------------------------------------------------------------------------
