@@ -24,7 +24,7 @@ QString TOrvanePlayerDesignerPlugin::includeFile() const {
 }
 
 QIcon TOrvanePlayerDesignerPlugin::icon() const {
-  return QIcon(QStringLiteral(":/orvane/TOrvanePlayer.png"));
+  return QIcon(QStringLiteral(":/orvane/TOrvanePlayer"));
 }
 
 bool TOrvanePlayerDesignerPlugin::isContainer() const { return false; }
