@@ -33,5 +33,3 @@ extern "C" void fake_clear() {
   std::lock_guard<std::mutex> guard(recordLock);
   record.clear();
 }
-
-extern "C" const char *fake_variant() { return FAKE_VARIANT; }

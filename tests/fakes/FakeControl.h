@@ -15,7 +15,14 @@ __attribute__((visibility("default"))) const char *fake_log();
 __attribute__((visibility("default"))) void fake_clear();
 /// Which variant this fake is (its build directory's name).
 __attribute__((visibility("default"))) const char *fake_variant();
+/// The text that this variant's libvlc_get_version returns.
+__attribute__((visibility("default"))) const char *fake_version_text();
 }
+
+// The fake's sources are compiled once for all variants; only the variant file
+// (FakeCore/FakeVariant.cpp) differs, so these are read at run time.
+#define FAKE_VERSION_TEXT (fake_version_text())
+#define FAKE_VARIANT (fake_variant())
 
 #if defined(ORVANE_FAKE_TEST_SIDE)
 #include <dlfcn.h>
