@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -119,6 +120,32 @@ protected:
 
 private:
   bool pressed = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// TOrvanePlayerMessage
+// ---------------------------------------------------------------------------------------
+
+/// One message to a player panel, posted with QCoreApplication::postEvent: its number
+/// (0x500..0x51D for the media-player events, 0x902 and 0x903 for renderer items) and its
+/// two words. It owns what it carries and gives it back when it is deleted, after its
+/// handler or unhandled with its panel: the media reference of 0x500, the text copy of
+/// 0x510 and 0x51C.
+class TOrvanePlayerMessage : public QEvent {
+public:
+  explicit TOrvanePlayerMessage(uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
+  ~TOrvanePlayerMessage() override;
+  TOrvanePlayerMessage(const TOrvanePlayerMessage &) = delete;
+  TOrvanePlayerMessage &operator=(const TOrvanePlayerMessage &) = delete;
+
+  /// The message number.
+  const uint32_t Message;
+  intptr_t WParam;
+  intptr_t LParam;
+  /// An owned media reference (0x500), released by the destructor; may be null.
+  libvlc_media_t *Media = nullptr;
+  /// A copy of the event's text (0x510, 0x51C).
+  std::string Text;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -388,6 +415,8 @@ private:
   QPointer<QObject> FOwner;
   bool FDesignMode = false;
   TVideoOutput FVideoOutput = voDefault;
+  // The video output that the instance was started with (VideoOutput when it was made).
+  TVideoOutput FStartedVideoOutput = voDefault;
   TAudioOutput FAudioOutput = aoDefault;
   TOrvaneTitlePosition FTitleShowPos = plvPosCenter;
   uint32_t FTitleShowTimeOut = 2000;
@@ -479,9 +508,25 @@ private:
   void DoItemDeleted(libvlc_media_t *item, int32_t index);
   void DoWillDeleteItem(libvlc_media_t *item, int32_t index);
   void DoNextItemSet(libvlc_media_t *item);
+  // Stops the list player (bounded wait), deletes the items with their events, releases
+  // both objects: what a new Player assignment does to the old pair.
+  void ReleaseLists();
+  // Hands the player's media player to the list player and binds the video window;
+  // false when the player has no media player.
+  bool HandOverPlayer();
+  // Before libvlc 4.0.0 the list player stops at an item that cannot be opened; the list
+  // watches its media player's errors and moves on to the next item itself.
+  void WatchPlayer(libvlc_media_player_t *mediaPlayer);
+  void UnwatchPlayer();
+  static void WatchedPlayerEventCallback(const libvlc_event_t *event, void *data);
+  void SkipFailedItem();
+  bool IsListItem(libvlc_media_t *media);
 
   TOrvanePlayer *FPlayer = nullptr;
   bool FDesignMode = false;
+  libvlc_media_player_t *FWatchedPlayer = nullptr;
+  int32_t FPlayMode = 0;
+  std::atomic<int32_t> FFailedInARow{0};
 };
 
 } // namespace Orvane
