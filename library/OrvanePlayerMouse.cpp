@@ -101,6 +101,10 @@ bool AskDragOver(TOrvaneMouseEventWinCtrl *ctrl, const TDragOverEvent &handler,
 
 void TOrvaneMouseEventWinCtrl::dragEnterEvent(QDragEnterEvent *event) {
   AskDragOver(this, OnDragOver, event, dsDragEnter);
+  // Qt sends no further moves to a widget that refused the enter, and a move follows the
+  // enter at once: the handler is asked again at every move (its answer to that move is the
+  // one that counts), as it would be over a control of the toolkit the events come from.
+  event->accept();
 }
 
 void TOrvaneMouseEventWinCtrl::dragMoveEvent(QDragMoveEvent *event) {

@@ -1,0 +1,285 @@
+// Mouse over the playing video, with the real libvlc under Xvfb: real clicks (xdotool) on a
+// player that plays test.ts, its overlay in place, the video visible through it.
+// Video output: xcb_x11 ("--gl=none --gles2=none"); sound: "--aout=dummy".
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OrvanePlayerUnit.h"
+
+using Orvane::TOrvanePlayer;
+
+namespace {
+
+// One application for the whole run, made before the first test and destroyed before the
+// program's exit handlers run (a static one would be destroyed after Qt's own globals).
+class AppEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "test_mouse";
+    static char *argv[] = {name, nullptr};
+    app = new QApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete app;
+    app = nullptr;
+  }
+  static QApplication *app;
+};
+QApplication *AppEnvironment::app = nullptr;
+const ::testing::Environment *const appEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+QApplication &App() { return *AppEnvironment::app; }
+
+// Bounded poll that keeps the GUI thread's events flowing.
+bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// Lets what is already queued (the X events of a finished xdotool run) be delivered.
+void Settle(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void Xdotool(const QStringList &args) {
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
+}
+
+// Moves the pointer to a point of the widget (away first, so that a move always happens),
+// then runs the given xdotool commands there.
+void PointerAt(QWidget *w, QPoint p, const QStringList &then = {}) {
+  const QPoint g = w->mapToGlobal(p);
+  Xdotool({"mousemove", "1200", "1000"});
+  Xdotool(QStringList{"mousemove", QString::number(g.x()), QString::number(g.y())} + then);
+}
+
+// The player's pixels as the screen shows them (libvlc's window included).
+QImage Grab(TOrvanePlayer *player) {
+  const QPoint g = player->mapToGlobal(QPoint(0, 0));
+  return QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), player->width(),
+                                                      player->height()).toImage();
+}
+
+// Distinct colours (coarsely quantised) on a grid of samples.
+int ColourCount(const QImage &img) {
+  QSet<QRgb> colours;
+  for (int y = 4; y < img.height(); y += 8)
+    for (int x = 4; x < img.width(); x += 8)
+      colours.insert(img.pixel(x, y) & 0xE0E0E0);
+  return colours.size();
+}
+
+class MouseOverVideo : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    App();
+    form = new QWidget;
+    form->setWindowTitle(QStringLiteral("mouse over video"));
+    form->setGeometry(0, 0, 720, 460);
+    // The player sits away from the form's origin, so that its coordinates differ from the
+    // form's and from the screen's.
+    player = new TOrvanePlayer(form);
+    player->setGeometry(40, 30, 640, 360);
+    player->SetStartOptions({"--gl=none", "--gles2=none", "--aout=dummy", "--no-xlib"});
+    form->show();
+    ASSERT_TRUE(WaitFor([] { return form->windowHandle() && form->windowHandle()->isExposed(); },
+                        5000));
+
+    libvlc_media_player_t *mp = player->GetPlayerHandle();
+    ASSERT_NE(mp, nullptr) << player->LastError;
+    libvlc_instance_t *instance = player->GetInstanceWrapper()->GetInstanceHandle();
+    const std::string path = std::string(ORVANE_TEST_MEDIA_DIR) + "/test.ts";
+    libvlc_media_t *media = Orvane::libvlc_media_new_path(instance, path.c_str());
+    ASSERT_NE(media, nullptr);
+    // Long enough for every test of the suite.
+    Orvane::libvlc_media_add_option(media, ":input-repeat=100");
+    Orvane::libvlc_media_player_set_media(mp, media);
+    Orvane::libvlc_media_release(media);
+    player->BindVideoWindow();
+    Orvane::libvlc_media_player_play(mp);
+    ASSERT_TRUE(WaitFor([] { return player->IsPlaying(); }, 10000));
+    // The test pattern, not the black panel, once libvlc shows frames.
+    ASSERT_TRUE(WaitFor([] { return ColourCount(Grab(player)) >= 8; }, 10000))
+        << "no video in the panel";
+  }
+
+  static void TearDownTestSuite() {
+    delete form; // destroys the player: events detached, playback stopped, released
+    form = nullptr;
+    player = nullptr;
+  }
+
+  void SetUp() override {
+    log.clear();
+    player->SetMouseEventsHandler(Orvane::mehComponent);
+    player->setGeometry(40, 30, 640, 360);
+    player->OnMouseDown = [this](QObject *s, Qt::MouseButton b, Qt::KeyboardModifiers, int x,
+                                 int y) { Record(s, "down", b, x, y); };
+    player->OnMouseUp = [this](QObject *s, Qt::MouseButton b, Qt::KeyboardModifiers, int x,
+                               int y) { Record(s, "up", b, x, y); };
+    player->OnClick = [this](QObject *s) { Record(s, "click"); };
+    player->OnDblClick = [this](QObject *s) { Record(s, "dblclick"); };
+    player->OnMouseMove = nullptr;
+    Settle(50);
+  }
+
+  void TearDown() override {
+    player->OnMouseDown = nullptr;
+    player->OnMouseUp = nullptr;
+    player->OnClick = nullptr;
+    player->OnDblClick = nullptr;
+    player->OnMouseMove = nullptr;
+  }
+
+  void Record(QObject *sender, const char *what, Qt::MouseButton b = Qt::NoButton, int x = 0,
+              int y = 0) {
+    std::string line = what;
+    if (b != Qt::NoButton)
+      line += std::string(b == Qt::LeftButton ? " L " : b == Qt::RightButton ? " R " : " ? ") +
+              std::to_string(x) + "," + std::to_string(y);
+    if (sender != player)
+      line += " (sender is not the player)";
+    log.push_back(line);
+  }
+
+  // Waits until the log has n entries (or the time is up), then a little longer for extras.
+  std::vector<std::string> LogAfter(size_t n, int timeoutMs = 3000) {
+    WaitFor([&] { return log.size() >= n; }, timeoutMs);
+    Settle(100);
+    return log;
+  }
+
+  static QWidget *form;
+  static TOrvanePlayer *player;
+  std::vector<std::string> log;
+};
+
+QWidget *MouseOverVideo::form = nullptr;
+TOrvanePlayer *MouseOverVideo::player = nullptr;
+
+using Log = std::vector<std::string>;
+
+TEST_F(MouseOverVideo, OverlayCoversTheVideoWindowAndTheVideoShowsThrough) {
+  ASSERT_NE(player->VideoWindow, nullptr);
+  ASSERT_NE(player->MouseEventCtrl, nullptr);
+  EXPECT_EQ(player->MouseEventCtrl->parentWidget(), player->VideoWindow);
+  EXPECT_FALSE(player->MouseEventCtrl->testAttribute(Qt::WA_NativeWindow));
+  EXPECT_TRUE(player->MouseEventCtrl->isVisible());
+  EXPECT_EQ(player->MouseEventCtrl->geometry(), QRect(0, 0, 640, 360));
+  const QImage shot = Grab(player);
+  shot.save(QDir::temp().filePath(QStringLiteral("orvane_mouse_overlay_playing.png")));
+  EXPECT_GE(ColourCount(shot), 8);
+  // testsrc's colour bars: the frame's top row is not the panel's black.
+  EXPECT_NE(shot.pixel(320, 20) & 0xFFFFFF, 0u);
+}
+
+struct ClickCase {
+  const char *name;
+  QStringList xdotool;
+  Log expected;
+};
+
+void PrintTo(const ClickCase &c, std::ostream *os) { *os << c.name; }
+
+class ClicksOverVideo : public MouseOverVideo,
+                        public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClicksOverVideo, RaiseThePlayersEventsInItsCoordinates) {
+  const ClickCase &c = GetParam();
+  PointerAt(player, QPoint(100, 80), c.xdotool);
+  EXPECT_EQ(LogAfter(c.expected.size()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Component, ClicksOverVideo,
+    ::testing::Values(
+        ClickCase{"LeftClick", {"click", "1"}, {"down L 100,80", "click", "up L 100,80"}},
+        ClickCase{"RightClickIsNoClick", {"click", "3"}, {"down R 100,80", "up R 100,80"}},
+        ClickCase{"DoubleClick",
+                  {"click", "--repeat", "2", "--delay", "80", "1"},
+                  {"down L 100,80", "click", "up L 100,80", "dblclick", "down L 100,80",
+                   "up L 100,80"}},
+        // Pressed over the video, released outside the player: no click, and the release
+        // still comes from where the button went up.
+        ClickCase{"ReleasedOutsideIsNoClick",
+                  {"mousedown", "1", "mousemove_relative", "--", "-140", "0", "mouseup", "1"},
+                  {"down L 100,80", "up L -40,80"}}),
+    [](const ::testing::TestParamInfo<ClickCase> &info) { return std::string(info.param.name); });
+
+TEST_F(MouseOverVideo, MovesAreReportedOnlyWithAHandler) {
+  PointerAt(player, QPoint(200, 150));
+  Settle(200);
+  EXPECT_TRUE(log.empty());
+
+  player->OnMouseMove = [this](QObject *s, Qt::KeyboardModifiers, int x, int y) {
+    Record(s, ("move " + std::to_string(x) + "," + std::to_string(y)).c_str());
+  };
+  PointerAt(player, QPoint(210, 160));
+  ASSERT_TRUE(WaitFor([&] { return !log.empty() && log.back() == "move 210,160"; }, 3000))
+      << (log.empty() ? "(no moves)" : log.back());
+}
+
+TEST_F(MouseOverVideo, VideoLanGetsNoneAndSwitchingBackRestoresThem) {
+  player->SetMouseEventsHandler(Orvane::mehVideoLAN);
+  EXPECT_EQ(player->MouseEventCtrl->geometry(), QRect(-1, -1, 1, 1));
+  EXPECT_TRUE(player->MouseEventCtrl->isVisible());
+  PointerAt(player, QPoint(100, 80), {"click", "1"});
+  PointerAt(player, QPoint(300, 200), {"click", "3"});
+  Settle(300);
+  EXPECT_EQ(log, Log{}) << "the player raised mouse events under mehVideoLAN";
+
+  // Back while playing: the overlay covers the video again and the clicks come through.
+  player->SetMouseEventsHandler(Orvane::mehComponent);
+  EXPECT_EQ(player->MouseEventCtrl->geometry(), QRect(0, 0, 640, 360));
+  ASSERT_TRUE(player->IsPlaying());
+  PointerAt(player, QPoint(300, 200), {"click", "1"});
+  EXPECT_EQ(LogAfter(3), (Log{"down L 300,200", "click", "up L 300,200"}));
+  EXPECT_GE(ColourCount(Grab(player)), 8);
+}
+
+TEST_F(MouseOverVideo, OverlayFollowsResizeInBothModes) {
+  player->resize(500, 300);
+  Settle(50);
+  EXPECT_EQ(player->VideoWindow->geometry(), QRect(0, 0, 500, 300));
+  EXPECT_EQ(player->MouseEventCtrl->geometry(), QRect(0, 0, 500, 300));
+  // A click near the new corner lands in the player's coordinates.
+  PointerAt(player, QPoint(480, 290), {"click", "1"});
+  EXPECT_EQ(LogAfter(3), (Log{"down L 480,290", "click", "up L 480,290"}));
+
+  player->SetMouseEventsHandler(Orvane::mehVideoLAN);
+  player->resize(600, 340);
+  Settle(50);
+  EXPECT_EQ(player->VideoWindow->geometry(), QRect(0, 0, 600, 340));
+  EXPECT_EQ(player->MouseEventCtrl->geometry(), QRect(-1, -1, 1, 1));
+  EXPECT_TRUE(player->MouseEventCtrl->isVisible());
+
+  player->SetMouseEventsHandler(Orvane::mehComponent);
+  EXPECT_EQ(player->MouseEventCtrl->geometry(), QRect(0, 0, 600, 340));
+}
+
+} // namespace
