@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace Orvane {
@@ -43,15 +44,6 @@ const char *MultiarchLibraryDir() {
 #else
   return nullptr;
 #endif
-}
-
-bool AllDigits(const std::string &text) {
-  if (text.empty())
-    return false;
-  for (char c : text)
-    if (c < '0' || c > '9')
-      return false;
-  return true;
 }
 
 } // namespace
@@ -110,19 +102,21 @@ std::string PlatformLibraryFileName(const std::string &directory, const std::str
   if (PlatformFileExists(prefix + plain))
     return plain;
   // Without the development link: the runtime file libvlc.so.N; with several, the highest N.
+  // The directory may be a large system one: names are tested in place, without copies.
+  const std::string stem = plain + ".";
   std::string best;
   unsigned long bestNumber = 0;
   if (DIR *dir = opendir(directory.c_str())) {
     while (const dirent *entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() <= plain.size() + 1 || name.compare(0, plain.size() + 1, plain + ".") != 0)
+      if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) != 0)
         continue;
-      const std::string number = name.substr(plain.size() + 1);
-      if (!AllDigits(number) || number.size() > 9)
+      const char *number = entry->d_name + stem.size();
+      const size_t digits = std::strspn(number, "0123456789");
+      if (digits == 0 || digits > 9 || number[digits] != '\0')
         continue;
-      const unsigned long n = std::strtoul(number.c_str(), nullptr, 10);
-      if ((best.empty() || n > bestNumber) && PlatformFileExists(prefix + name)) {
-        best = name;
+      const unsigned long n = std::strtoul(number, nullptr, 10);
+      if ((best.empty() || n > bestNumber) && PlatformFileExists(prefix + entry->d_name)) {
+        best = entry->d_name;
         bestNumber = n;
       }
     }
