@@ -1,1 +1,397 @@
-// (to be written)
+// TOrvanePlayer: the event bridge. libvlc calls PlayerEventCallback on its own threads; the
+// callback runs OnMediaPlayerEvent there and posts one TOrvanePlayerMessage per event to the
+// panel. Qt queues posted events in order and delivers them on the GUI thread, never
+// re-entrantly; event() dispatches them by message number to the published events.
+#include "OrvanePlayerUnit.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace Orvane {
+
+namespace {
+
+/// Message number = this + the libvlc event type.
+constexpr uint32_t WM_USER = 0x400;
+constexpr int FirstPlayerEvent = libvlc_MediaPlayerMediaChanged;  // 0x100
+constexpr int LastPlayerEvent = libvlc_MediaPlayerChapterChanged; // 0x11D
+constexpr uint32_t MsgRendererItemAdded = WM_USER + libvlc_RendererDiscovererItemAdded;     // 0x902
+constexpr uint32_t MsgRendererItemDeleted = WM_USER + libvlc_RendererDiscovererItemDeleted; // 0x903
+
+/// The 30 event types in attach order; they are detached in the reverse order.
+constexpr libvlc_event_type_t AttachOrder[] = {
+    libvlc_MediaPlayerMediaChanged,   libvlc_MediaPlayerNothingSpecial,
+    libvlc_MediaPlayerOpening,        libvlc_MediaPlayerBuffering,
+    libvlc_MediaPlayerPlaying,        libvlc_MediaPlayerPaused,
+    libvlc_MediaPlayerStopped,        libvlc_MediaPlayerForward,
+    libvlc_MediaPlayerBackward,       libvlc_MediaPlayerEndReached,
+    libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged,
+    libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerSeekableChanged,
+    libvlc_MediaPlayerPausableChanged, libvlc_MediaPlayerTitleChanged,
+    libvlc_MediaPlayerSnapshotTaken,  libvlc_MediaPlayerLengthChanged,
+    libvlc_MediaPlayerVout,           libvlc_MediaPlayerScrambledChanged,
+    libvlc_MediaPlayerCorked,         libvlc_MediaPlayerUncorked,
+    libvlc_MediaPlayerMuted,          libvlc_MediaPlayerUnmuted,
+    libvlc_MediaPlayerAudioVolume,    libvlc_MediaPlayerESAdded,
+    libvlc_MediaPlayerESDeleted,      libvlc_MediaPlayerESSelected,
+    libvlc_MediaPlayerAudioDevice,    libvlc_MediaPlayerChapterChanged,
+};
+static_assert(sizeof(AttachOrder) / sizeof(AttachOrder[0]) == 30, "30 event types");
+
+/// A message word holds the low 32 bits, read as signed, as in a 32-bit message.
+intptr_t Word(int64_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+/// round(x * 1000), ties to even, into a message word.
+intptr_t Scaled(float x) {
+  const double product = static_cast<double>(x) * 1000.0;
+  if (!std::isfinite(product))
+    return 0;
+  // Beyond the 64-bit range llrint has no result; such values have no meaning here.
+  if (std::fabs(product) >= 9.2e18)
+    return 0;
+  return Word(std::llrint(product));
+}
+
+/// A 64-bit time in two words: the high 32 bits and the low 32 bits.
+void SplitTime(int64_t t, intptr_t &high, intptr_t &low) {
+  high = Word(static_cast<int64_t>(static_cast<uint64_t>(t) >> 32));
+  low = Word(t);
+}
+
+int64_t JoinTime(intptr_t high, intptr_t low) {
+  return static_cast<int64_t>(static_cast<int32_t>(high)) * INT64_C(4294967296) +
+         static_cast<int64_t>(static_cast<uint32_t>(low));
+}
+
+/// The word × 0.001 in extended precision (position, volume).
+float Unscaled(intptr_t w) {
+  return static_cast<float>(static_cast<long double>(static_cast<int32_t>(w)) * 0.001L);
+}
+
+/// The word × 0.001 as a 32-bit float factor (buffering).
+float UnscaledBuffering(intptr_t w) {
+  return static_cast<float>(static_cast<double>(static_cast<int32_t>(w)) *
+                            static_cast<double>(0.001f));
+}
+
+std::string TextOf(const char *text) { return text ? std::string(text) : std::string(); }
+
+bool IsPanelMessage(uint32_t message) {
+  return (message >= WM_USER + FirstPlayerEvent && message <= WM_USER + LastPlayerEvent) ||
+         message == MsgRendererItemAdded || message == MsgRendererItemDeleted;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TOrvanePlayerMessage
+// ---------------------------------------------------------------------------------------
+
+TOrvanePlayerMessage::TOrvanePlayerMessage(uint32_t message, intptr_t wParam, intptr_t lParam)
+    : QEvent(TOrvanePlayer::MessageEventType(message)), Message(message), WParam(wParam),
+      LParam(lParam) {}
+
+TOrvanePlayerMessage::~TOrvanePlayerMessage() {
+  if (Media)
+    libvlc_media_release(Media);
+}
+
+QEvent::Type TOrvanePlayer::MessageEventType(uint32_t message) {
+  // The types are reserved once, so that QEvent::registerEventType never hands them to
+  // other code.
+  static const bool reserved = [] {
+    for (uint32_t m = WM_USER + FirstPlayerEvent; m <= WM_USER + LastPlayerEvent; ++m)
+      QEvent::registerEventType(QEvent::User + static_cast<int>(m));
+    QEvent::registerEventType(QEvent::User + static_cast<int>(MsgRendererItemAdded));
+    QEvent::registerEventType(QEvent::User + static_cast<int>(MsgRendererItemDeleted));
+    return true;
+  }();
+  (void)reserved;
+  return static_cast<QEvent::Type>(QEvent::User + static_cast<int>(message));
+}
+
+// ---------------------------------------------------------------------------------------
+// Attaching and detaching
+// ---------------------------------------------------------------------------------------
+
+void TOrvanePlayer::AttachEvents() {
+  DetachEvents();
+  if (!PlayerHandle)
+    return;
+  PlayerEventManager = libvlc_media_player_event_manager(PlayerHandle);
+  if (!PlayerEventManager)
+    return;
+  for (libvlc_event_type_t type : AttachOrder)
+    libvlc_event_attach(PlayerEventManager, type, &TOrvanePlayer::PlayerEventCallback, this);
+}
+
+void TOrvanePlayer::DetachEvents() {
+  if (!PlayerEventManager)
+    return;
+  // libvlc 3 runs the callbacks under the event manager's lock, so once a detach returns
+  // that callback runs no more.
+  constexpr int count = sizeof(AttachOrder) / sizeof(AttachOrder[0]);
+  for (int i = count - 1; i >= 0; --i)
+    libvlc_event_detach(PlayerEventManager, AttachOrder[i], &TOrvanePlayer::PlayerEventCallback,
+                        this);
+  PlayerEventManager = nullptr;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// ---------------------------------------------------------------------------------------
+// The callback (libvlc's threads)
+// ---------------------------------------------------------------------------------------
+
+void TOrvanePlayer::PlayerEventCallback(const libvlc_event_t *event, void *data) {
+  if (!data || !event)
+    return;
+  auto *panel = static_cast<TOrvanePlayer *>(data);
+  if (panel->OnMediaPlayerEvent)
+    panel->OnMediaPlayerEvent(event, data);
+
+  const int type = event->type;
+  if (type < FirstPlayerEvent || type > LastPlayerEvent)
+    return;
+
+  // libvlc 3's layout of the event record.
+  auto *m = new TOrvanePlayerMessage(WM_USER + static_cast<uint32_t>(type));
+  const auto &u = event->u;
+  switch (type) {
+  case libvlc_MediaPlayerMediaChanged:
+    // The message owns this reference until it is deleted.
+    if (libvlc_media_t *media = u.media_player_media_changed.new_media) {
+      libvlc_media_retain(media);
+      m->Media = media;
+      m->LParam = reinterpret_cast<intptr_t>(media);
+    }
+    break;
+  case libvlc_MediaPlayerBuffering:
+    m->WParam = Scaled(u.media_player_buffering.new_cache);
+    break;
+  case libvlc_MediaPlayerTimeChanged:
+    SplitTime(u.media_player_time_changed.new_time, m->WParam, m->LParam);
+    break;
+  case libvlc_MediaPlayerPositionChanged:
+    m->WParam = Scaled(u.media_player_position_changed.new_position);
+    break;
+  case libvlc_MediaPlayerSeekableChanged:
+    m->WParam = u.media_player_seekable_changed.new_seekable;
+    break;
+  case libvlc_MediaPlayerPausableChanged:
+    m->WParam = u.media_player_pausable_changed.new_pausable;
+    break;
+  case libvlc_MediaPlayerTitleChanged:
+    m->WParam = u.media_player_title_changed.new_title;
+    break;
+  case libvlc_MediaPlayerSnapshotTaken:
+    // libvlc's text lives only during this call: the message carries a copy.
+    m->Text = TextOf(u.media_player_snapshot_taken.psz_filename);
+    break;
+  case libvlc_MediaPlayerLengthChanged:
+    SplitTime(u.media_player_length_changed.new_length, m->WParam, m->LParam);
+    break;
+  case libvlc_MediaPlayerVout:
+    m->WParam = u.media_player_vout.new_count;
+    break;
+  case libvlc_MediaPlayerScrambledChanged:
+    m->WParam = u.media_player_scrambled_changed.new_scrambled;
+    break;
+  case libvlc_MediaPlayerESAdded:
+  case libvlc_MediaPlayerESDeleted:
+  case libvlc_MediaPlayerESSelected:
+    m->WParam = static_cast<intptr_t>(u.media_player_es_changed.i_type);
+    m->LParam = u.media_player_es_changed.i_id;
+    break;
+  case libvlc_MediaPlayerAudioVolume:
+    m->WParam = Scaled(u.media_player_audio_volume.volume);
+    break;
+  case libvlc_MediaPlayerAudioDevice:
+    m->Text = TextOf(u.media_player_audio_device.device);
+    break;
+  case libvlc_MediaPlayerChapterChanged:
+    m->WParam = u.media_player_chapter_changed.new_chapter;
+    break;
+  default:
+    break;
+  }
+  // Qt takes the message and deletes it after delivery, or with the panel.
+  QCoreApplication::postEvent(panel, m);
+}
+
+// ---------------------------------------------------------------------------------------
+// The handlers (GUI thread)
+// ---------------------------------------------------------------------------------------
+
+bool TOrvanePlayer::event(QEvent *event) {
+  if (HandleMessage(event))
+    return true;
+  return QFrame::event(event);
+}
+
+bool TOrvanePlayer::HandleMessage(QEvent *event) {
+  const int number = static_cast<int>(event->type()) - QEvent::User;
+  if (number < 0 || !IsPanelMessage(static_cast<uint32_t>(number)))
+    return false;
+  auto *m = dynamic_cast<TOrvanePlayerMessage *>(event);
+  if (!m)
+    return false;
+  const intptr_t w = m->WParam;
+  const intptr_t l = m->LParam;
+
+  switch (m->Message) {
+  case WM_USER + libvlc_MediaPlayerMediaChanged:
+    // The message releases its media when it is deleted, also after a handler that threw.
+    if (OnMediaPlayerMediaChanged) {
+      std::string mrl;
+      if (m->Media) {
+        if (char *text = libvlc_media_get_mrl(m->Media)) {
+          mrl = text;
+          // libvlc_free exists from 2.0.0; an older libvlc's text is left to it.
+          if (LibVlcVersion >= LIBVLC_V2_0_0)
+            libvlc_free(text);
+        }
+      }
+      OnMediaPlayerMediaChanged(this, mrl);
+    }
+    break;
+  case WM_USER + libvlc_MediaPlayerNothingSpecial:
+    if (OnMediaPlayerNothingSpecial)
+      OnMediaPlayerNothingSpecial(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerOpening:
+    if (OnMediaPlayerOpening)
+      OnMediaPlayerOpening(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerBuffering:
+    if (OnMediaPlayerBuffering)
+      OnMediaPlayerBuffering(this, UnscaledBuffering(w));
+    break;
+  case WM_USER + libvlc_MediaPlayerPlaying:
+    if (OnMediaPlayerPlaying)
+      OnMediaPlayerPlaying(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerPaused:
+    if (OnMediaPlayerPaused)
+      OnMediaPlayerPaused(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerStopped:
+    if (OnMediaPlayerStopped)
+      OnMediaPlayerStopped(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerForward:
+    if (OnMediaPlayerForward)
+      OnMediaPlayerForward(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerBackward:
+    if (OnMediaPlayerBackward)
+      OnMediaPlayerBackward(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerEndReached:
+    if (OnMediaPlayerEndReached)
+      OnMediaPlayerEndReached(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerEncounteredError:
+    // libvlc's last error text of this thread; libvlc before 1.1.0 has no such text.
+    LastError.clear();
+    if (LibVlcVersion >= LIBVLC_V1_1_0)
+      LastError = TextOf(libvlc_errmsg());
+    if (OnMediaPlayerEncounteredError)
+      OnMediaPlayerEncounteredError(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerTimeChanged:
+    if (OnMediaPlayerTimeChanged)
+      OnMediaPlayerTimeChanged(this, JoinTime(w, l));
+    break;
+  case WM_USER + libvlc_MediaPlayerPositionChanged:
+    if (OnMediaPlayerPositionChanged)
+      OnMediaPlayerPositionChanged(this, Unscaled(w));
+    break;
+  case WM_USER + libvlc_MediaPlayerSeekableChanged:
+    if (OnMediaPlayerSeekableChanged)
+      OnMediaPlayerSeekableChanged(this, w != 0);
+    break;
+  case WM_USER + libvlc_MediaPlayerPausableChanged:
+    if (OnMediaPlayerPausableChanged)
+      OnMediaPlayerPausableChanged(this, w != 0);
+    break;
+  case WM_USER + libvlc_MediaPlayerTitleChanged:
+    if (OnMediaPlayerTitleChanged)
+      OnMediaPlayerTitleChanged(this, static_cast<int32_t>(w));
+    break;
+  case WM_USER + libvlc_MediaPlayerSnapshotTaken:
+    if (OnMediaPlayerSnapshotTaken)
+      OnMediaPlayerSnapshotTaken(this, m->Text);
+    break;
+  case WM_USER + libvlc_MediaPlayerLengthChanged:
+    if (OnMediaPlayerLengthChanged)
+      OnMediaPlayerLengthChanged(this, JoinTime(w, l));
+    break;
+  case WM_USER + libvlc_MediaPlayerVout:
+    if (OnMediaPlayerVideoOutChanged)
+      OnMediaPlayerVideoOutChanged(this, static_cast<int32_t>(w));
+    break;
+  case WM_USER + libvlc_MediaPlayerScrambledChanged:
+    if (OnMediaPlayerScrambledChanged)
+      OnMediaPlayerScrambledChanged(this, static_cast<int32_t>(w));
+    break;
+  case WM_USER + libvlc_MediaPlayerESAdded:
+    if (OnMediaPlayerEsAdded)
+      OnMediaPlayerEsAdded(this, static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l));
+    break;
+  case WM_USER + libvlc_MediaPlayerESDeleted:
+    if (OnMediaPlayerEsDeleted)
+      OnMediaPlayerEsDeleted(this, static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l));
+    break;
+  case WM_USER + libvlc_MediaPlayerESSelected:
+    if (OnMediaPlayerEsSelected)
+      OnMediaPlayerEsSelected(this, static_cast<libvlc_track_type_t>(w),
+                              static_cast<int32_t>(l));
+    break;
+  case WM_USER + libvlc_MediaPlayerCorked:
+    if (OnMediaPlayerCorked)
+      OnMediaPlayerCorked(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerUncorked:
+    if (OnMediaPlayerUnCorked)
+      OnMediaPlayerUnCorked(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerMuted:
+    if (OnMediaPlayerMuted)
+      OnMediaPlayerMuted(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerUnmuted:
+    if (OnMediaPlayerUnMuted)
+      OnMediaPlayerUnMuted(this);
+    break;
+  case WM_USER + libvlc_MediaPlayerAudioVolume:
+    if (OnMediaPlayerAudioVolumeChanged)
+      OnMediaPlayerAudioVolumeChanged(this, Unscaled(w));
+    break;
+  case WM_USER + libvlc_MediaPlayerAudioDevice:
+    if (OnMediaPlayerAudioDevice)
+      OnMediaPlayerAudioDevice(this, m->Text);
+    break;
+  case WM_USER + libvlc_MediaPlayerChapterChanged:
+    if (OnMediaPlayerChapterChanged)
+      OnMediaPlayerChapterChanged(this, static_cast<int32_t>(w));
+    break;
+  case MsgRendererItemAdded:
+    if (OnRendererDiscoveredItemAdded)
+      OnRendererDiscoveredItemAdded(this, reinterpret_cast<libvlc_renderer_item_t *>(l));
+    break;
+  case MsgRendererItemDeleted:
+    if (OnRendererDiscoveredItemDeleted)
+      OnRendererDiscoveredItemDeleted(this, reinterpret_cast<libvlc_renderer_item_t *>(l));
+    break;
+  default:
+    return false;
+  }
+  return true;
+}
+
+} // namespace Orvane

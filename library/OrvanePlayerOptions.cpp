@@ -1,1 +1,198 @@
-// (to be written)
+// TOrvanePlayer: the option properties, the instance wrapper made from them, and the live
+// settings (title display, deinterlacing, teletext).
+//
+// The video output of an embedded player. Handing libvlc 3 a window
+// (libvlc_media_player_set_xwindow, and set_hwnd alike) resets the player's "vout" to
+// automatic, so a "--vout=" start option only counts for a player that draws into no
+// window. VideoOutput therefore reaches libvlc like this:
+//   voDefault  libvlc's automatic choice for the window.
+//   voOpenGl   "--vout=opengl"; for a window the automatic choice takes OpenGL first, and
+//              only falls back to another output where OpenGL cannot start.
+//   voDummy    "--vout=dummy", and BindVideoWindow hands no window over, so the start
+//              option holds.
+//   voWinGdi, voDirectX, voDirect3d: Windows outputs. Elsewhere they do not exist: no option
+//              is passed, and when the media player is made LastError says so and
+//              OnMediaPlayerEncounteredError runs; libvlc then chooses the output itself.
+// To rule OpenGL out of the automatic choice (a machine without a GPU renders it in
+// software), give the start options "--gl=none" and "--gles2=none": libvlc then uses its X11
+// outputs.
+#include "OrvanePlayerUnit.h"
+
+#include <string>
+
+namespace Orvane {
+
+namespace {
+
+bool VideoOutputExistsHere(TVideoOutput output) {
+#if defined(_WIN32)
+  (void)output;
+  return true;
+#else
+  return output != voWinGdi && output != voDirectX && output != voDirect3d;
+#endif
+}
+
+bool ValidVideoOutput(TVideoOutput v) { return v >= voDefault && v <= voDummy; }
+bool ValidAudioOutput(TAudioOutput v) { return v >= aoDefault && v <= aoDummy; }
+bool ValidDeinterlaceMode(TDeinterlaceMode v) { return v >= dmDISCARD && v <= dmIVTC; }
+
+/// The libvlc text of a deinterlace mode; empty for a value outside the enum.
+const char *ModeName(TDeinterlaceMode mode) {
+  return ValidDeinterlaceMode(mode) ? DeinterlaceModeNames[mode] : "";
+}
+
+} // namespace
+
+TOrvane *TOrvanePlayer::GetInstanceWrapper() {
+  if (FInstance)
+    return FInstance;
+  FInstance = new TOrvane();
+  for (const QString &line : FStartOptions)
+    FInstance->AddStartOption(line.toStdString());
+  FInstance->AddStartOption("--drop-late-frames");
+  FInstance->TitleShow = FTitleShow;
+  FInstance->AddStartOption(FSpuShow ? "--spu" : "--no-spu");
+  FInstance->AddStartOption(FOsdShow ? "--osd" : "--no-osd");
+  FInstance->AddStartOption(FVideoOnTop ? "--video-on-top" : "--no-video-on-top");
+  FInstance->AddStartOption(FUseOverlay ? "--overlay" : "--no-overlay");
+  FInstance->AddStartOption(FSnapshotPrv ? "--snapshot-preview" : "--no-snapshot-preview");
+  FStartedVideoOutput = ValidVideoOutput(FVideoOutput) ? FVideoOutput : voDefault;
+  if (FStartedVideoOutput != voDefault && VideoOutputExistsHere(FStartedVideoOutput))
+    FInstance->AddStartOption(std::string("--vout=") + VideoOutputNames[FStartedVideoOutput]);
+  if (FAudioOutput != aoDefault && ValidAudioOutput(FAudioOutput))
+    FInstance->AddStartOption(std::string("--aout=") + AudioOutputNames[FAudioOutput]);
+  return FInstance;
+}
+
+void TOrvanePlayer::ReportUnavailableVideoOutput() {
+  if (VideoOutputExistsHere(FStartedVideoOutput))
+    return;
+  LastError = std::string("Video output \"") + VideoOutputNames[FStartedVideoOutput] +
+              "\" is not available on this platform; libvlc chooses the output";
+  if (OnMediaPlayerEncounteredError)
+    OnMediaPlayerEncounteredError(this);
+}
+
+void TOrvanePlayer::ApplyTitleDisplay() {
+  if (!PlayerHandle)
+    return;
+  // Older libvlc versions only know the start option.
+  if (GetInstanceWrapper()->GetLibVersion() < LIBVLC_V2_1_0)
+    return;
+  // libvlc_position_t: disable is -1, center to bottom_right are 0 to 8, in the order of
+  // TOrvaneTitlePosition. A stored value outside that order is not passed on: libvlc
+  // indexes a table with it.
+  int position = libvlc_position_disable;
+  if (FTitleShow) {
+    if (FTitleShowPos < plvPosCenter || FTitleShowPos > plvPosBottomRight)
+      return;
+    position = static_cast<int>(FTitleShowPos);
+  }
+  libvlc_media_player_set_video_title_display(
+      PlayerHandle, static_cast<libvlc_position_t>(position), FTitleShowTimeOut);
+}
+
+void TOrvanePlayer::ApplyDeinterlace() {
+  if (!PlayerHandle)
+    return;
+  const char *name = FDeinterlaceFilter == deON ? ModeName(FDeinterlaceMode) : "";
+  const char *mode = name[0] != '\0' ? name : nullptr;
+  if (LibVlcVersion >= LIBVLC_V4_0_0) {
+    // libvlc 4 takes (player, state, mode): 1 on with the mode, 0 off.
+    using SetDeinterlace4 = int (*)(libvlc_media_player_t *, int, const char *);
+    reinterpret_cast<SetDeinterlace4>(libvlc_video_set_deinterlace)(PlayerHandle, mode ? 1 : 0,
+                                                                   mode);
+  } else {
+    // Null switches deinterlacing off.
+    libvlc_video_set_deinterlace(PlayerHandle, mode);
+  }
+}
+
+void TOrvanePlayer::SetSpuShow(bool value) {
+  if (value != FSpuShow)
+    FSpuShow = value;
+}
+
+void TOrvanePlayer::SetOsdShow(bool value) {
+  if (value != FOsdShow)
+    FOsdShow = value;
+}
+
+void TOrvanePlayer::SetVideoOnTop(bool value) {
+  if (value != FVideoOnTop)
+    FVideoOnTop = value;
+}
+
+void TOrvanePlayer::SetUseOverlay(bool value) {
+  if (value != FUseOverlay)
+    FUseOverlay = value;
+}
+
+void TOrvanePlayer::SetSnapshotPrv(bool value) {
+  if (value != FSnapshotPrv)
+    FSnapshotPrv = value;
+}
+
+void TOrvanePlayer::SetTitleShow(bool value) {
+  if (value == FTitleShow)
+    return;
+  FTitleShow = value;
+  ApplyTitleDisplay();
+}
+
+void TOrvanePlayer::SetTitleShowPos(TOrvaneTitlePosition value) {
+  if (value == FTitleShowPos)
+    return;
+  FTitleShowPos = value;
+  ApplyTitleDisplay();
+}
+
+void TOrvanePlayer::SetTitleShowTimeOut(uint32_t value) {
+  if (value == FTitleShowTimeOut)
+    return;
+  FTitleShowTimeOut = value;
+  ApplyTitleDisplay();
+}
+
+void TOrvanePlayer::SetDeinterlaceFilter(TDeinterlaceFilter value) {
+  if (value == FDeinterlaceFilter)
+    return;
+  FDeinterlaceFilter = value;
+  ApplyDeinterlace();
+}
+
+void TOrvanePlayer::SetDeinterlaceMode(TDeinterlaceMode value) {
+  if (value == FDeinterlaceMode)
+    return;
+  FDeinterlaceMode = value;
+  ApplyDeinterlace();
+}
+
+QString TOrvanePlayer::DeinterlaceModeName() const {
+  return QString::fromUtf8(ModeName(FDeinterlaceMode));
+}
+
+void TOrvanePlayer::SetSnapShotFmt(const std::string &value) {
+  FSnapShotFmt = "png";
+  std::string t = value;
+  for (char &c : t)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  if (t == "png" || t == "jpg")
+    FSnapShotFmt = t;
+}
+
+void TOrvanePlayer::SetViewTeletext(bool value) {
+  if (value == FViewTeletext)
+    return;
+  // Show and Hide record the new state when they toggle; nothing is stored here.
+  if (value)
+    ShowTeletext();
+  else
+    HideTeletext();
+}
+
+void TOrvanePlayer::SetStartOptions(const QStringList &value) { FStartOptions = value; }
+
+} // namespace Orvane

@@ -1,1 +1,227 @@
-// (to be written)
+// TOrvanePlayer: construction, the video window, the lazily made libvlc media player and the
+// playback controls.
+#include "OrvanePlayerUnit.h"
+
+#include <QCoreApplication>
+#include <QPalette>
+#include <QResizeEvent>
+
+#include <chrono>
+#include <thread>
+
+namespace Orvane {
+
+namespace {
+
+/// Stop's poll step and the pause after a release.
+constexpr uint32_t StopPollMs = 50;
+
+void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+} // namespace
+
+TOrvanePlayer::TOrvanePlayer(QObject *owner, bool designMode)
+    : QFrame(qobject_cast<QWidget *>(owner)), FOwner(owner), FDesignMode(designMode) {
+  // A widget owner is the parent and destroys the panel with its children; any other owner
+  // destroys it when it is destroyed itself.
+  if (owner && !qobject_cast<QWidget *>(owner))
+    connect(owner, &QObject::destroyed, this, [this] { delete this; });
+
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  resize(320, 240);
+
+  FVideoOutput = voDefault;
+  FAudioOutput = aoDefault;
+  FLastAudioOutput.clear();
+  FLastAudioOutputDeviceId.clear();
+  FTitleShow = false;
+  FTitleShowPos = plvPosCenter;
+  FTitleShowTimeOut = 2000;
+  FSnapShotFmt = "png";
+  FSnapshotPrv = false;
+  FSpuShow = true;
+  FOsdShow = true;
+  FUseOverlay = false;
+  FVideoOnTop = false;
+  FViewTeletext = false;
+
+  // No caption and no bevel.
+  setWindowTitle(QString());
+  setFrameShape(QFrame::NoFrame);
+
+  PlayerHandle = nullptr;
+  PlayerEventManager = nullptr;
+  VideoWindow = nullptr;
+  MouseEventCtrl = nullptr;
+  FInstance = nullptr;
+  FUseEvents = true;
+  FMouseEventsHandler = mehComponent;
+  FStartOptions.clear();
+
+  if (!FDesignMode) {
+    // libvlc draws into a window of its own inside this native window; X clips Qt's
+    // painting of the video window (and of the overlay inside it) by that window, so
+    // nothing of Qt's covers the video. The panel itself stays a plain widget.
+    VideoWindow = new QWidget(this);
+    VideoWindow->setObjectName(QStringLiteral("VideoWindow"));
+    VideoWindow->setAttribute(Qt::WA_NativeWindow);
+    VideoWindow->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    // Qt neither clears nor fills it: the panel's black shows until libvlc draws.
+    VideoWindow->setAttribute(Qt::WA_NoSystemBackground);
+    VideoWindow->setAutoFillBackground(false);
+    VideoWindow->setGeometry(0, 0, width(), height());
+    SetupOverlay();
+  }
+}
+
+TOrvanePlayer::~TOrvanePlayer() {
+  ReleasePlayer();
+  // Messages still queued for the panel give back what they carry (media references) now,
+  // while the instance that made the media still lives.
+  QCoreApplication::removePostedEvents(this);
+  FStartOptions.clear();
+  delete FInstance;
+  FInstance = nullptr;
+  // QWidget's destructor then destroys the video window and the overlay.
+}
+
+void TOrvanePlayer::resizeEvent(QResizeEvent *event) {
+  QFrame::resizeEvent(event);
+  if (!FDesignMode) {
+    if (VideoWindow)
+      VideoWindow->setGeometry(0, 0, width(), height());
+    if (MouseEventCtrl)
+      ApplyOverlayPlacement();
+  }
+  if (OnResize)
+    OnResize(this);
+}
+
+void TOrvanePlayer::ReleasePlayer() {
+  DetachEvents();
+  if (PlayerHandle) {
+    Stop(1000);
+    libvlc_media_player_release(PlayerHandle);
+    PlayerHandle = nullptr;
+    SleepMs(StopPollMs);
+  }
+}
+
+libvlc_media_player_t *TOrvanePlayer::GetPlayerHandle() {
+  if (!PlayerHandle) {
+    TOrvane *wrapper = GetInstanceWrapper();
+    if (libvlc_instance_t *instance = wrapper->GetInstanceHandle()) {
+      PlayerHandle = libvlc_media_player_new(instance);
+      if (PlayerHandle) {
+        ApplyLibVlcInput();
+        ReportUnavailableVideoOutput();
+      }
+    } else {
+      const std::u16string text = wrapper->GetLastErrorText();
+      if (!text.empty() && OnMediaPlayerEncounteredError) {
+        LastError = Utf16ToUtf8(text);
+        OnMediaPlayerEncounteredError(this);
+      }
+    }
+  }
+  ApplyTitleDisplay();
+  if (FUseEvents)
+    AttachEvents();
+  return PlayerHandle;
+}
+
+void TOrvanePlayer::BindVideoWindow() {
+  if (!PlayerHandle || !VideoWindow)
+    return;
+  // The dummy output draws nowhere; handing libvlc a window would make it choose an output
+  // of its own for that window instead.
+  if (FStartedVideoOutput == voDummy)
+    return;
+  // A panel that was never shown has not had its resize event yet.
+  VideoWindow->setGeometry(0, 0, width(), height());
+  // winId() makes the native window now (the panel's ancestors stay as they are).
+  SetPlayerWindow(PlayerHandle, static_cast<uintptr_t>(VideoWindow->winId()));
+}
+
+libvlc_state_t TOrvanePlayer::GetState() {
+  if (!PlayerHandle)
+    return libvlc_NothingSpecial;
+  // Read as a plain int: a value outside libvlc_state_t must not be held in the enum.
+  using GetStateAsInt = int (*)(libvlc_media_player_t *);
+  const int state = reinterpret_cast<GetStateAsInt>(libvlc_media_player_get_state)(PlayerHandle);
+  if (state >= libvlc_Opening && state <= libvlc_Error)
+    return static_cast<libvlc_state_t>(state);
+  return libvlc_NothingSpecial;
+}
+
+bool TOrvanePlayer::IsPlaying() { return GetState() == libvlc_Playing; }
+
+void TOrvanePlayer::Pause() {
+  // libvlc's pause toggles: only a playing player is paused, so this never resumes.
+  if (PlayerHandle && GetState() == libvlc_Playing)
+    libvlc_media_player_pause(PlayerHandle);
+}
+
+void TOrvanePlayer::Resume() {
+  if (PlayerHandle && GetState() == libvlc_Paused)
+    libvlc_media_player_play(PlayerHandle);
+}
+
+void TOrvanePlayer::Stop(uint32_t timeOut) {
+  Pause();
+  // A pause that took effect at once, or a player that was not playing, is left as it is.
+  if (!IsPlaying())
+    return;
+  if (LibVlcVersion < LIBVLC_V4_0_0)
+    libvlc_media_player_stop(PlayerHandle);
+  else
+    libvlc_media_player_stop_async(PlayerHandle);
+  // Blocking sleeps that dispatch nothing: libvlc's events posted meanwhile come afterwards.
+  // The count is 64-bit so that a time-out near 2^32 cannot wrap it into an endless wait.
+  SleepMs(StopPollMs);
+  uint64_t waited = StopPollMs;
+  while (IsPlaying() && waited <= timeOut) {
+    SleepMs(StopPollMs);
+    waited += StopPollMs;
+  }
+}
+
+void TOrvanePlayer::SetTimeMs(int64_t time) {
+  if (!PlayerHandle)
+    return;
+  if (LibVlcVersion >= LIBVLC_V4_0_0) {
+    // libvlc 4 added a third argument: false asks for the precise seek that libvlc 3 makes.
+    using SetTime4 = int (*)(libvlc_media_player_t *, libvlc_time_t, bool);
+    reinterpret_cast<SetTime4>(libvlc_media_player_set_time)(PlayerHandle, time, false);
+  } else {
+    libvlc_media_player_set_time(PlayerHandle, time);
+  }
+  // While playing, libvlc reports the new time itself (through the event bridge).
+  if (GetState() != libvlc_Playing && OnMediaPlayerTimeChanged)
+    OnMediaPlayerTimeChanged(this, time);
+}
+
+bool TOrvanePlayer::IsSeekable() {
+  return PlayerHandle && libvlc_media_player_is_seekable(PlayerHandle) > 0;
+}
+
+bool TOrvanePlayer::ShowTeletext() {
+  if (!FViewTeletext && PlayerHandle && libvlc_media_player_is_playing(PlayerHandle) != 0) {
+    libvlc_toggle_teletext(PlayerHandle);
+    FViewTeletext = true;
+  }
+  return FViewTeletext;
+}
+
+bool TOrvanePlayer::HideTeletext() {
+  if (FViewTeletext && PlayerHandle && libvlc_media_player_is_playing(PlayerHandle) != 0) {
+    libvlc_toggle_teletext(PlayerHandle);
+    FViewTeletext = false;
+  }
+  return FViewTeletext;
+}
+
+} // namespace Orvane

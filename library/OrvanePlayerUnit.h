@@ -409,6 +409,9 @@ private:
   void OverlayDragOver(QObject *Sender, QObject *Source, int X, int Y, TDragState State,
                        bool &Accept);
   bool HandleMessage(QEvent *event);
+  // Tells the user (LastError, OnMediaPlayerEncounteredError) when the started video
+  // output does not exist on this platform.
+  void ReportUnavailableVideoOutput();
   void SetupOverlay();
 
   TOrvane *FInstance = nullptr;
