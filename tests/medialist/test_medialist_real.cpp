@@ -1,0 +1,309 @@
+// The media list with the real libvlc under Xvfb, playing the short test clips (2 s each):
+// a walk through three clips to the end with Next and Prev in between (the next-item event
+// looks its index up under the list lock, on libvlc's thread), the three playback modes, a
+// PLS play list served from loopback, items that cannot be opened, and the stops.
+// Video output: xcb_x11 ("--gl=none --gles2=none"); sound: "--aout=dummy".
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QPair>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "OrvanePlayerUnit.h"
+#include "medialist/MediaListTestSupport.h"
+
+using namespace MediaListTest;
+using Orvane::TOrvaneMediaList;
+using Orvane::TOrvanePlayer;
+
+namespace {
+
+// A hang inside libvlc would keep the GUI thread forever: end the program with a message.
+class Watchdog {
+public:
+  explicit Watchdog(int seconds, const char *what) {
+    thread = std::thread([this, seconds, what] {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (!done.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished; })) {
+        std::fprintf(stderr, "watchdog: %s did not finish within %d s (deadlock?)\n", what, seconds);
+        std::abort();
+      }
+    });
+  }
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      finished = true;
+    }
+    done.notify_all();
+    thread.join();
+  }
+
+private:
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  std::thread thread;
+};
+
+// The next-item events as they came, from any thread.
+struct NextItems {
+  struct Entry {
+    QString mrl;
+    int32_t index;
+    bool guiThread;
+  };
+  std::mutex mutex;
+  std::vector<Entry> entries;
+  std::atomic<int> played{0};
+  std::thread::id gui = std::this_thread::get_id();
+
+  void Attach(TOrvaneMediaList &list) {
+    list.OnNextItemSet = [this](QObject *, const QString &mrl, void *, int32_t index) {
+      std::lock_guard<std::mutex> lock(mutex);
+      entries.push_back({mrl, index, std::this_thread::get_id() == gui});
+    };
+    list.OnPlayed = [this](QObject *) { ++played; };
+  }
+  std::vector<int32_t> Indexes() {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<int32_t> out;
+    for (const Entry &e : entries)
+      out.push_back(e.index);
+    return out;
+  }
+  size_t Size() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return entries.size();
+  }
+  Entry At(size_t i) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return entries.at(i);
+  }
+};
+
+class MediaListReal : public ::testing::Test {
+protected:
+  void SetUp() override {
+    player = std::make_unique<TOrvanePlayer>();
+    player->SetStartOptions({QStringLiteral("--aout=dummy"), QStringLiteral("--gl=none"),
+                             QStringLiteral("--gles2=none")});
+    player->resize(320, 240);
+    player->show();
+    list = std::make_unique<TOrvaneMediaList>();
+    next.Attach(*list);
+    list->SetPlayer(player.get());
+    ASSERT_NE(list->ListPlayerHandle, nullptr) << Orvane::LibVlcLastError;
+  }
+  void TearDown() override {
+    list.reset();
+    player.reset();
+  }
+  void AddClips(int n) {
+    for (int i = 1; i <= n; ++i)
+      list->Add(MediaFile(("short" + std::to_string(i) + ".ts").c_str()));
+  }
+  // Waits for the n-th next-item event (1-based), keeping the list lock busy meanwhile.
+  bool WaitForNext(size_t n, int timeoutMs) {
+    return WaitFor(
+        [&] {
+          list->Count();
+          return next.Size() >= n;
+        },
+        timeoutMs);
+  }
+  bool WaitPlaying(int timeoutMs) {
+    return WaitFor([&] { return player->GetState() == libvlc_Playing; }, timeoutMs);
+  }
+
+  std::unique_ptr<TOrvanePlayer> player;
+  std::unique_ptr<TOrvaneMediaList> list;
+  NextItems next;
+};
+
+} // namespace
+
+TEST_F(MediaListReal, ThreeClipsToTheEndWithNextAndPrevInBetween) {
+  Watchdog watchdog(60, "the walk through three clips");
+  AddClips(3);
+  ASSERT_EQ(list->Count(), 3);
+  list->Play();
+  ASSERT_TRUE(WaitForNext(1, 3000));
+  // Clip 1 plays to its end: libvlc's own thread moves to clip 2.
+  ASSERT_TRUE(WaitForNext(2, 6000));
+  ASSERT_TRUE(WaitPlaying(3000));
+  list->Next(); // clip 3
+  ASSERT_TRUE(WaitForNext(3, 3000));
+  ASSERT_TRUE(WaitPlaying(3000));
+  list->Prev(); // clip 2
+  ASSERT_TRUE(WaitForNext(4, 3000));
+  // Clip 2 and then clip 3 play to their ends; then the list has been played.
+  ASSERT_TRUE(WaitFor([&] { return next.played.load() > 0; }, 10000));
+  EXPECT_EQ(next.Indexes(), (std::vector<int32_t>{0, 1, 2, 1, 2}));
+  EXPECT_FALSE(next.At(1).guiThread) << "the move at the end of an item is libvlc's";
+  EXPECT_FALSE(next.At(4).guiThread);
+  EXPECT_TRUE(next.At(2).guiThread) << "Next raises it inside the call";
+  EXPECT_TRUE(next.At(0).mrl.endsWith(QStringLiteral("/short1.ts"))) << next.At(0).mrl.toStdString();
+  list->Stop(0);
+  EXPECT_EQ(Orvane::libvlc_media_list_player_is_playing(list->ListPlayerHandle), 0);
+}
+
+struct ModeCase {
+  const char *name;
+  int clips;
+  void (TOrvaneMediaList::*mode)();
+  bool modeAfterStart; // repeat needs a current item
+  std::vector<int32_t> indexes;
+};
+
+class MediaListRealModes : public MediaListReal, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(MediaListRealModes, TheListMovesAsTheModeSays) {
+  const ModeCase c = GetParam();
+  Watchdog watchdog(60, c.name);
+  AddClips(c.clips);
+  if (!c.modeAfterStart)
+    (list.get()->*c.mode)();
+  list->Play();
+  ASSERT_TRUE(WaitForNext(1, 3000));
+  if (c.modeAfterStart)
+    (list.get()->*c.mode)();
+  ASSERT_TRUE(WaitForNext(c.indexes.size(), 4000 * static_cast<int>(c.indexes.size())));
+  EXPECT_EQ(next.Indexes(), c.indexes);
+  if (c.mode == &TOrvaneMediaList::SetPlayModeDefault)
+    EXPECT_TRUE(WaitFor([&] { return next.played.load() > 0; }, 5000));
+  list->Stop(1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MediaListRealModes,
+    ::testing::Values(
+        ModeCase{"default_ends_after_the_last", 1, &TOrvaneMediaList::SetPlayModeDefault, false, {0}},
+        ModeCase{"loop_goes_back_to_the_first", 2, &TOrvaneMediaList::SetPlayModeLoop, false, {0, 1, 0}},
+        ModeCase{"repeat_repeats_the_current", 2, &TOrvaneMediaList::SetPlayModeRepeat, true, {0, 0}}),
+    [](const ::testing::TestParamInfo<ModeCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// HTTP/1.0 on 127.0.0.1, any free port, in the GUI thread's event loop: fixed pages by path.
+class LoopbackServer : public QObject {
+public:
+  LoopbackServer() {
+    connect(&server, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket *socket = server.nextPendingConnection()) {
+        auto *buffer = new QByteArray;
+        connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
+          delete buffer;
+          socket->deleteLater();
+        });
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+          buffer->append(socket->readAll());
+          const int end = buffer->indexOf("\r\n\r\n");
+          if (end < 0)
+            return;
+          const QList<QByteArray> words = buffer->left(buffer->indexOf("\r\n")).split(' ');
+          const QByteArray path = words.size() > 1 ? words[1] : QByteArray();
+          requests.push_back(path);
+          buffer->clear();
+          QByteArray reply;
+          if (pages.contains(path)) {
+            const auto &page = pages[path];
+            reply = "HTTP/1.0 200 OK\r\nContent-Type: " + page.first +
+                    "\r\nContent-Length: " + QByteArray::number(page.second.size()) +
+                    "\r\nConnection: close\r\n\r\n" + page.second;
+          } else {
+            reply = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+          }
+          socket->write(reply);
+          socket->disconnectFromHost();
+        });
+      }
+    });
+  }
+  bool Listen() { return server.listen(QHostAddress::LocalHost, 0); }
+  QByteArray Base() const { return "http://127.0.0.1:" + QByteArray::number(server.serverPort()); }
+
+  QTcpServer server;
+  QHash<QByteArray, QPair<QByteArray, QByteArray>> pages;
+  std::vector<QByteArray> requests;
+};
+
+} // namespace
+
+TEST_F(MediaListReal, APlsPlayListFromLoopbackPlaysItsEntry) {
+  Watchdog watchdog(60, "the PLS play list");
+  LoopbackServer http;
+  ASSERT_TRUE(http.Listen());
+  QFile clip(MediaFile("short2.ts"));
+  ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+  const QByteArray entry = http.Base() + "/green.ts";
+  http.pages["/green.ts"] = {"video/mp2t", clip.readAll()};
+  http.pages["/radio.pls"] = {"audio/x-scpls", "[playlist]\nNumberOfEntries=1\nFile1=" + entry +
+                                                   "\nTitle1=Green\nLength1=-1\nVersion=2\n"};
+  list->Add(QString::fromUtf8(http.Base() + "/radio.pls"));
+  list->Play();
+  // The play list item, then its entry, which is a sub-item and not in the list itself.
+  ASSERT_TRUE(WaitForNext(2, 8000)) << "requests: " << http.requests.size();
+  EXPECT_EQ(next.At(0).index, 0);
+  EXPECT_EQ(next.At(1).mrl, QString::fromUtf8(entry));
+  EXPECT_EQ(next.At(1).index, -1);
+  EXPECT_TRUE(WaitFor([&] { return Orvane::libvlc_media_player_get_time(player->PlayerHandle) > 0; },
+                      5000));
+  list->Stop(1000);
+}
+
+TEST_F(MediaListReal, AnItemThatCannotBeOpenedIsPassedOver) {
+  Watchdog watchdog(30, "passing over an unreachable item");
+  // Port 1 on loopback: the connection is refused at once.
+  list->Add(QStringLiteral("http://127.0.0.1:1/nothing.ts"));
+  AddClips(1);
+  list->Play();
+  ASSERT_TRUE(WaitForNext(2, 6000));
+  EXPECT_EQ(next.Indexes(), (std::vector<int32_t>{0, 1}));
+  EXPECT_TRUE(WaitPlaying(3000));
+  list->Stop(1000);
+}
+
+TEST_F(MediaListReal, WhenNoItemCanBeOpenedTheLoopStops) {
+  Watchdog watchdog(30, "a loop of unreachable items");
+  list->Add(QStringLiteral("http://127.0.0.1:1/a.ts"));
+  list->Add(QStringLiteral("http://127.0.0.1:1/b.ts"));
+  list->SetPlayModeLoop();
+  list->Play();
+  Settle(2000);
+  // One round over both items, then the list stands still.
+  EXPECT_LE(next.Size(), 3u);
+  EXPECT_GE(next.Size(), 2u);
+}
+
+TEST_F(MediaListReal, StopAndDestroyWhilePlaying) {
+  Watchdog watchdog(30, "stopping");
+  AddClips(2);
+  list->Play();
+  ASSERT_TRUE(WaitPlaying(3000));
+  QElapsedTimer t;
+  t.start();
+  list->Stop(1000);
+  EXPECT_LT(t.elapsed(), 1300);
+  list->Play();
+  ASSERT_TRUE(WaitPlaying(3000));
+  t.restart();
+  list.reset();
+  // 100 ms for callbacks to run out, then libvlc 3's stop, which returns stopped.
+  EXPECT_LT(t.elapsed(), 1500);
+  EXPECT_NE(player->GetState(), libvlc_Playing);
+}
