@@ -23,6 +23,8 @@ QString BuildCaption() {
 
 TMainForm::TMainForm(QWidget *parent) : QWidget(parent) {
   setupUi(this);
+  // uic applies only the size of a top-level form; the designed position is set here.
+  move(367, 135);
   // The form's event bindings, then its OnCreate.
   player->OnMediaPlayerTimeChanged = [this](QObject *Sender, int64_t time) {
     playerMediaPlayerTimeChanged(Sender, time);

@@ -1,0 +1,262 @@
+// DemoOrvanePlayerPauseAtStart run as a user runs it: started without arguments in a working
+// directory two levels below the folder that holds _testFiles/test.ts, on a private Xvfb,
+// with the real libvlc and libvlc's own choice of video output. Its window is found with
+// xdotool, looked at through screenshots, clicked with xdotool and closed the way a window
+// manager closes it (WM_DELETE_WINDOW).
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const QString MediaDir = QStringLiteral(ORVANE_TEST_MEDIA_DIR);
+// The panel inside the form, and the video inside the panel: 640x360 fitted into 391x240.
+const QRect PanelRect(12, 44, 391, 240);
+const QRect VideoInPanel(0, 10, 391, 220);
+const QPoint PlayButtonCentre(164 + 37, 300 + 12);
+const QPoint EditCentre(12 + 195, 12 + 10);
+
+QString Run(const QString &program, const QStringList &args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString Xdotool(const QStringList &args) { return Run(QStringLiteral("xdotool"), args); }
+
+/// Mean absolute difference per channel (0..255) of two images scaled to a small common size.
+double Difference(const QImage &a, const QImage &b) {
+  const QSize small(98, 55);
+  const QImage x = a.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+  const QImage y = b.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+  double sum = 0;
+  for (int r = 0; r < small.height(); ++r)
+    for (int c = 0; c < small.width(); ++c) {
+      const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * small.width() * small.height());
+}
+
+/// Pixels that differ at all between two images of the same size.
+int ChangedPixels(const QImage &a, const QImage &b) {
+  if (a.size() != b.size())
+    return std::numeric_limits<int>::max();
+  int n = 0;
+  for (int r = 0; r < a.height(); ++r)
+    for (int c = 0; c < a.width(); ++c)
+      n += a.pixel(c, r) != b.pixel(c, r);
+  return n;
+}
+
+double MeanBrightness(const QImage &img) {
+  const QImage s = img.scaled(40, 24).convertToFormat(QImage::Format_RGB32);
+  double sum = 0;
+  for (int r = 0; r < s.height(); ++r)
+    for (int c = 0; c < s.width(); ++c)
+      sum += qGray(s.pixel(c, r));
+  return sum / (s.width() * s.height());
+}
+
+class PauseDemoRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(root.isValid());
+    // The folder that holds _testFiles, and the working directory two levels below it.
+    ASSERT_TRUE(QDir(root.path()).mkpath("_testFiles"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("out/demo"));
+    ASSERT_TRUE(QFile::link(MediaDir + "/test.ts", root.path() + "/_testFiles/test.ts"));
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+  }
+  void TearDown() override {
+    if (demo.state() != QProcess::NotRunning) {
+      demo.kill();
+      demo.waitForFinished(3000);
+    }
+    if (display)
+      XCloseDisplay(display);
+  }
+
+  QImage GrabPanel() {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window, PanelRect.x(), PanelRect.y(), PanelRect.width(), PanelRect.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+
+  /// The opening pictures of test.ts as ffmpeg decodes them, scaled to the video's place.
+  std::vector<QImage> ReferenceFrames(int count) {
+    const QString dir = root.path() + "/ref";
+    QDir().mkpath(dir);
+    QProcess ff;
+    ff.start("ffmpeg", {"-v", "error", "-nostdin", "-i", MediaDir + "/test.ts", "-vf",
+                        "scale=391:220", "-frames:v", QString::number(count), dir + "/%03d.png"});
+    ff.waitForFinished(30000);
+    std::vector<QImage> frames;
+    for (int i = 1; i <= count; ++i)
+      frames.emplace_back(QImage(QString("%1/%2.png").arg(dir).arg(i, 3, 10, QChar('0'))));
+    return frames;
+  }
+
+  /// Sends what a window manager sends when the user closes the window.
+  void CloseLikeTheWindowManager() {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &ev);
+    XFlush(display);
+  }
+
+  QTemporaryDir root;
+  QProcess demo;
+  Display *display = nullptr;
+  WId window = 0;
+};
+
+} // namespace
+
+TEST_F(PauseDemoRun, PlaysPausesAtTheOpeningResumesOnPlayAndEndsOnClose) {
+  demo.setWorkingDirectory(root.path() + "/out/demo");
+  demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  demo.start(QStringLiteral(PAUSE_DEMO_PROGRAM), {});
+  ASSERT_TRUE(demo.waitForStarted(5000));
+
+  // The window, found by its caption.
+  QElapsedTimer t;
+  t.start();
+  QString id;
+  while (id.isEmpty() && t.elapsed() < 15000) {
+    id = Xdotool({"search", "--onlyvisible", "--name", "^DemoOrvanePlayerPauseAtStart"})
+             .section('\n', 0, 0);
+    if (id.isEmpty())
+      QThread::msleep(100);
+  }
+  ASSERT_FALSE(id.isEmpty()) << "no window appeared";
+  window = id.toULong();
+  const QString suffix = sizeof(void *) == 8 ? " Qt LINUX x64" : " Qt LINUX x32";
+  EXPECT_EQ(Xdotool({"getwindowname", id}), "DemoOrvanePlayerPauseAtStart" + suffix);
+
+  // It plays at once and pauses itself: the panel shows a picture that then stops moving.
+  // libvlc shows the first picture a while before the clock runs, so the picture must be
+  // seen moving first; still then means unchanged over two grabs 300 ms apart each.
+  QImage previous = GrabPanel();
+  QImage paused;
+  bool moved = false;
+  int stillRounds = 0;
+  t.restart();
+  while (paused.isNull() && t.elapsed() < 15000) {
+    QThread::msleep(moved ? 300 : 40);
+    const QImage now = GrabPanel();
+    const bool picture = MeanBrightness(now) >= 20 && MeanBrightness(previous) >= 20;
+    const bool same = ChangedPixels(now, previous) == 0;
+    moved = moved || (picture && !same);
+    stillRounds = (moved && picture && same) ? stillRounds + 1 : 0;
+    if (stillRounds == 2)
+      paused = now;
+    previous = now;
+  }
+  ASSERT_FALSE(paused.isNull()) << "the picture never stood still";
+  const qint64 pausedAfter = t.elapsed();
+  std::printf("[ info ] picture stood still %lld ms after the window showed\n",
+              static_cast<long long>(pausedAfter));
+
+  // The still picture is one of the opening pictures. libvlc's reported time runs ahead of
+  // the picture on screen (the time passes 500 ms while about the third picture shows), so
+  // the match is looked for among the first 1.5 s. The video may fill the panel or keep
+  // its shape (letterboxed), depending on the output libvlc picked; both are compared.
+  const std::vector<QImage> refs = ReferenceFrames(38);
+  int best = -1;
+  double bestDiff = 1e9;
+  for (size_t i = 0; i < refs.size(); ++i) {
+    ASSERT_FALSE(refs[i].isNull());
+    const double d =
+        std::min(Difference(paused, refs[i]), Difference(paused.copy(VideoInPanel), refs[i]));
+    if (d < bestDiff) {
+      bestDiff = d;
+      best = static_cast<int>(i);
+    }
+  }
+  std::printf("[ info ] paused picture matches frame %d (%d ms) with a mean difference of %.2f\n",
+              best, best * 40, bestDiff);
+  if (qEnvironmentVariableIsSet("ORVANE_TEST_SHOTS"))
+    paused.save(qEnvironmentVariable("ORVANE_TEST_SHOTS") + "/demo_pause_paused.png");
+  EXPECT_LT(bestDiff, 8.0) << "the panel does not show an opening picture of test.ts";
+  // A black panel would be far off.
+  QImage black(paused.size(), QImage::Format_RGB32);
+  black.fill(Qt::black);
+  EXPECT_GT(Difference(paused, black), 4 * bestDiff);
+
+  // The time stays put.
+  QThread::msleep(1000);
+  EXPECT_EQ(ChangedPixels(GrabPanel(), paused), 0) << "the picture moved while paused";
+
+  // The edit box holds the path: select it and copy it, as a user would.
+  Xdotool({"mousemove", "--window", id, QString::number(EditCentre.x()),
+           QString::number(EditCentre.y()), "click", "1"});
+  Xdotool({"key", "ctrl+a", "ctrl+c"});
+  t.restart();
+  QString copied;
+  while (copied != "../../_testFiles/test.ts" && t.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    copied = QGuiApplication::clipboard()->text();
+  }
+  EXPECT_EQ(copied, "../../_testFiles/test.ts");
+  EXPECT_EQ(ChangedPixels(GrabPanel(), paused), 0) << "the edit box resumed playback";
+
+  // A real click on "Play" resumes; the picture moves on.
+  Xdotool({"mousemove", "--window", id, QString::number(PlayButtonCentre.x()),
+           QString::number(PlayButtonCentre.y()), "click", "1"});
+  t.restart();
+  bool resumed = false;
+  while (!resumed && t.elapsed() < 5000) {
+    QThread::msleep(100);
+    resumed = ChangedPixels(GrabPanel(), paused) > 0;
+  }
+  ASSERT_TRUE(resumed) << "\"Play\" did not resume";
+  const QImage a = GrabPanel();
+  QThread::msleep(500);
+  EXPECT_GT(ChangedPixels(GrabPanel(), a), 0) << "the picture stopped again after resuming";
+
+  // Closing the window stops playback and ends the program.
+  t.restart();
+  CloseLikeTheWindowManager();
+  ASSERT_TRUE(demo.waitForFinished(10000)) << "the program did not end";
+  const qint64 closeTook = t.elapsed();
+  std::printf("[ info ] the program ended %lld ms after the close request\n",
+              static_cast<long long>(closeTook));
+  EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(demo.exitCode(), 0);
+  // Stop waits at most about 1050 ms; releasing the player and instance adds a little.
+  EXPECT_LT(closeTook, 2500);
+}
+
+int main(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
