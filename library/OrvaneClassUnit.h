@@ -92,13 +92,20 @@ enum TVideoCodec : int32_t { vcNONE, vcMPGV, vcMP4V, vcH264, vcTHEORA };
 /// Audio codec.
 enum TAudioCodec : int32_t { acNONE, acMPGA, acMP3, acMP4A, acVORB, acFLAC };
 
-/// libvlc texts of the option values, indexed by value.
+// The libvlc texts of the option values, indexed by value.
+/// libvlc texts of TDeinterlaceMode ("deinterlace-mode="), indexed by value.
 extern const char *const DeinterlaceModeNames[10];
+/// libvlc module names of TVideoOutput ("--vout="), indexed by value.
 extern const char *const VideoOutputNames[6];
+/// libvlc module names of TAudioOutput ("--aout="), indexed by value.
 extern const char *const AudioOutputNames[4];
+/// Aspect-ratio texts of TVideoRatio, indexed by value.
 extern const char *const VideoRatioNames[11];
+/// Multiplexer names of TMux, indexed by value.
 extern const char *const MuxNames[5];
+/// Codec names of TVideoCodec, indexed by value.
 extern const char *const VideoCodecNames[5];
+/// Codec names of TAudioCodec, indexed by value.
 extern const char *const AudioCodecNames[6];
 
 // ---------------------------------------------------------------------------------------
@@ -109,10 +116,13 @@ extern const char *const AudioCodecNames[6];
 /// GetInstanceHandle (loading libvlc if needed). Nothing is loaded or made at construction.
 class TOrvane {
 public:
+  /// An empty wrapper: no options, no instance, nothing loaded.
   TOrvane();
   /// Releases the instance, if one was made.
   ~TOrvane();
+  /// Not copyable: it owns its libvlc instance.
   TOrvane(const TOrvane &) = delete;
+  /// Not assignable: it owns its libvlc instance.
   TOrvane &operator=(const TOrvane &) = delete;
 
   /// Appends a start option unless it is empty or already held (ignoring letter case).
@@ -146,7 +156,9 @@ public:
   TOrvaneMedia(TOrvane *instance, const std::u16string &location);
   /// Releases this wrapper's reference to the media.
   ~TOrvaneMedia();
+  /// Not copyable: it owns a media reference.
   TOrvaneMedia(const TOrvaneMedia &) = delete;
+  /// Not assignable: it owns a media reference.
   TOrvaneMedia &operator=(const TOrvaneMedia &) = delete;
 
   /// Adds one media option, trimmed of blanks and control characters; a blank one adds nothing.

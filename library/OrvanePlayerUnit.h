@@ -21,6 +21,7 @@
 
 namespace Orvane {
 
+/// The player panel, declared ahead for the event types.
 class TOrvanePlayer;
 
 /// Pointer to libvlc's event record.
@@ -36,27 +37,46 @@ enum TDragState : int32_t { dsDragEnter, dsDragLeave, dsDragMove };
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 /// The raw libvlc event, on the raising (libvlc) thread.
 using TNotifyPlayerEvent = std::function<void(libvlc_event_t_ptr p_event, void *data)>;
+/// The player's media changed; mrl is its location (UTF-8).
 using TNotifyMediaChanged = std::function<void(QObject *Sender, const std::string &mrl)>;
+/// Buffering progress in percent.
 using TNotifyMediaBuffering = std::function<void(QObject *Sender, float val)>;
+/// The playback time, in ms.
 using TNotifyTimeChanged = std::function<void(QObject *Sender, int64_t time)>;
+/// The media's length, in ms.
 using TNotifyLengthChanged = std::function<void(QObject *Sender, int64_t time)>;
+/// The playback position, 0.0 to 1.0.
 using TNotifyPositionChanged = std::function<void(QObject *Sender, float position)>;
+/// Whether the media can seek now.
 using TNotifySeekableChanged = std::function<void(QObject *Sender, bool val)>;
+/// Whether the media can pause now.
 using TNotifyPausableChanged = std::function<void(QObject *Sender, bool val)>;
+/// The current title's number.
 using TNotifyTitleChanged = std::function<void(QObject *Sender, int32_t title)>;
+/// A snapshot was written to fileName (UTF-8).
 using TNotifySnapshotTaken = std::function<void(QObject *Sender, const std::string &fileName)>;
+/// The number of video outputs.
 using TNotifyVideoOutChanged = std::function<void(QObject *Sender, int32_t video_out)>;
+/// Whether the stream is scrambled (non-zero).
 using TNotifyScrambledChanged = std::function<void(QObject *Sender, int32_t scrambled)>;
+/// The audio volume, 1.0 being 100 %.
 using TNotifyAudioVolumeChanged = std::function<void(QObject *Sender, float volume)>;
+/// An elementary stream of a track type and id was added.
 using TNotifyMediaPlayerEsAdded =
     std::function<void(QObject *Sender, libvlc_track_type_t i_type, int32_t i_id)>;
+/// An elementary stream was deleted.
 using TNotifyMediaPlayerEsDeleted = TNotifyMediaPlayerEsAdded;
+/// An elementary stream was selected.
 using TNotifyMediaPlayerEsSelected = TNotifyMediaPlayerEsAdded;
+/// The audio output device changed; its id (UTF-8).
 using TNotifyMediaPlayerAudioDevice =
     std::function<void(QObject *Sender, const std::string &audio_device)>;
+/// The current chapter's number.
 using TNotifyMediaPlayerChapterChanged = std::function<void(QObject *Sender, int32_t chapter)>;
+/// A renderer item was found (the item is libvlc's, not retained).
 using TNotifyRendererDiscoveredItemAdded =
     std::function<void(QObject *Sender, libvlc_renderer_item_t_ptr item)>;
+/// A renderer item went away.
 using TNotifyRendererDiscoveredItemDeleted = TNotifyRendererDiscoveredItemAdded;
 /// Mouse button pressed or released at (X, Y) in the player's coordinates.
 using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button,
@@ -97,6 +117,7 @@ void CutToken(QString &text, const QString &delimiter, QString &head);
 class TOrvaneMouseEventWinCtrl : public QWidget {
   Q_OBJECT
 public:
+  /// An overlay without background, taking the mouse for its parent's area.
   explicit TOrvaneMouseEventWinCtrl(QWidget *parent = nullptr);
 
   TNotifyEvent OnClick;
@@ -133,14 +154,20 @@ private:
 /// 0x510 and 0x51C.
 class TOrvanePlayerMessage : public QEvent {
 public:
+  /// A message of that number with its two words.
   explicit TOrvanePlayerMessage(uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
+  /// Releases the media reference it owns, if any.
   ~TOrvanePlayerMessage() override;
+  /// Not copyable: it owns what it carries.
   TOrvanePlayerMessage(const TOrvanePlayerMessage &) = delete;
+  /// Not assignable: it owns what it carries.
   TOrvanePlayerMessage &operator=(const TOrvanePlayerMessage &) = delete;
 
   /// The message number.
   const uint32_t Message;
+  /// The first message word.
   intptr_t WParam;
+  /// The second message word.
   intptr_t LParam;
   /// An owned media reference (0x500), released by the destructor; may be null.
   libvlc_media_t *Media = nullptr;
@@ -217,44 +244,73 @@ public:
   /// Applies DeinterlaceFilter and DeinterlaceMode to the media player.
   void ApplyDeinterlace();
 
+  /// Whether libvlc starts with subtitles shown ("--spu" / "--no-spu").
   bool SpuShow() const { return FSpuShow; }
+  /// Stores SpuShow; it takes effect when the instance is made.
   void SetSpuShow(bool value);
+  /// Whether libvlc starts with its on-screen display ("--osd" / "--no-osd").
   bool OsdShow() const { return FOsdShow; }
+  /// Stores OsdShow; it takes effect when the instance is made.
   void SetOsdShow(bool value);
+  /// Whether the media title is shown over the video.
   bool TitleShow() const { return FTitleShow; }
+  /// Stores TitleShow and applies the title display to a live media player.
   void SetTitleShow(bool value);
+  /// Where the media title is shown.
   TOrvaneTitlePosition TitleShowPos() const { return FTitleShowPos; }
+  /// Stores TitleShowPos and applies the title display to a live media player.
   void SetTitleShowPos(TOrvaneTitlePosition value);
+  /// How long the media title is shown, in ms.
   uint32_t TitleShowTimeOut() const { return FTitleShowTimeOut; }
+  /// Stores TitleShowTimeOut and applies the title display to a live media player.
   void SetTitleShowTimeOut(uint32_t value);
+  /// The video output module given to libvlc as "--vout=" (voDefault: none).
   TVideoOutput VideoOutput() const { return FVideoOutput; }
+  /// Stores VideoOutput; it takes effect when the instance is made.
   void SetVideoOutput(TVideoOutput value) { FVideoOutput = value; }
+  /// The audio output module given to libvlc as "--aout=" (aoDefault: none).
   TAudioOutput AudioOutput() const { return FAudioOutput; }
+  /// Stores AudioOutput; it takes effect when the instance is made.
   void SetAudioOutput(TAudioOutput value) { FAudioOutput = value; }
+  /// Whether libvlc starts with "--video-on-top".
   bool VideoOnTop() const { return FVideoOnTop; }
+  /// Stores VideoOnTop; it takes effect when the instance is made.
   void SetVideoOnTop(bool value);
+  /// Whether libvlc starts with "--overlay".
   bool UseOverlay() const { return FUseOverlay; }
+  /// Stores UseOverlay; it takes effect when the instance is made.
   void SetUseOverlay(bool value);
   /// "png" or "jpg".
   const std::string &SnapShotFmt() const { return FSnapShotFmt; }
   /// Stores "jpg" or "png" (any letter case); every other value gives "png".
   void SetSnapShotFmt(const std::string &value);
+  /// Whether libvlc starts with "--snapshot-preview".
   bool SnapshotPrv() const { return FSnapshotPrv; }
+  /// Stores SnapshotPrv; it takes effect when the instance is made.
   void SetSnapshotPrv(bool value);
+  /// Whether deinterlacing is on.
   TDeinterlaceFilter DeinterlaceFilter() const { return FDeinterlaceFilter; }
+  /// Stores DeinterlaceFilter and applies it to a live media player.
   void SetDeinterlaceFilter(TDeinterlaceFilter value);
   /// The libvlc text of DeinterlaceMode.
   QString DeinterlaceModeName() const;
+  /// The deinterlacing mode.
   TDeinterlaceMode DeinterlaceMode() const { return FDeinterlaceMode; }
+  /// Stores DeinterlaceMode and applies it to a live media player.
   void SetDeinterlaceMode(TDeinterlaceMode value);
+  /// Whether teletext is shown.
   bool ViewTeletext() const { return FViewTeletext; }
+  /// Shows or hides teletext while playing; otherwise keeps the old value.
   void SetViewTeletext(bool value);
   /// The extra start options.
   const QStringList &StartOptions() const { return FStartOptions; }
   /// Replaces the extra start options by a copy of the given lines.
   void SetStartOptions(const QStringList &value);
+  /// Whether GetPlayerHandle attaches libvlc's events.
   bool UseEvents() const { return FUseEvents; }
+  /// Stores UseEvents; it counts at the next GetPlayerHandle.
   void SetUseEvents(bool value) { FUseEvents = value; }
+  /// Who receives the mouse over the video.
   TOrvanePlayerMouseEventsHandler MouseEventsHandler() const { return FMouseEventsHandler; }
   /// Routes mouse input to the player's events (mehComponent) or to libvlc (mehVideoLAN).
   void SetMouseEventsHandler(TOrvanePlayerMouseEventsHandler value);
@@ -312,38 +368,71 @@ public:
   bool IsDesignMode() const { return FDesignMode; }
 
   // --- events (public fields; assigned means non-empty) -------------------------------
+  /// Every libvlc event, raw, on libvlc's thread, before it is posted.
   TNotifyPlayerEvent OnMediaPlayerEvent;
+  /// The media changed.
   TNotifyMediaChanged OnMediaPlayerMediaChanged;
+  /// The player went idle.
   TNotifyEvent OnMediaPlayerNothingSpecial;
+  /// The media is being opened.
   TNotifyEvent OnMediaPlayerOpening;
+  /// Buffering progress.
   TNotifyMediaBuffering OnMediaPlayerBuffering;
+  /// Playback started or resumed.
   TNotifyEvent OnMediaPlayerPlaying;
+  /// Playback paused.
   TNotifyEvent OnMediaPlayerPaused;
+  /// Playback stopped.
   TNotifyEvent OnMediaPlayerStopped;
+  /// Playback went forward.
   TNotifyEvent OnMediaPlayerForward;
+  /// Playback went backward.
   TNotifyEvent OnMediaPlayerBackward;
+  /// The media ended.
   TNotifyEvent OnMediaPlayerEndReached;
+  /// An error; LastError holds its text when there is one.
   TNotifyEvent OnMediaPlayerEncounteredError;
+  /// The playback time changed (ms).
   TNotifyTimeChanged OnMediaPlayerTimeChanged;
+  /// The playback position changed (0.0 to 1.0).
   TNotifyPositionChanged OnMediaPlayerPositionChanged;
+  /// Seekability changed.
   TNotifySeekableChanged OnMediaPlayerSeekableChanged;
+  /// Pausability changed.
   TNotifyPausableChanged OnMediaPlayerPausableChanged;
+  /// The title changed.
   TNotifyTitleChanged OnMediaPlayerTitleChanged;
+  /// A snapshot was taken.
   TNotifySnapshotTaken OnMediaPlayerSnapshotTaken;
+  /// The media's length changed (ms).
   TNotifyLengthChanged OnMediaPlayerLengthChanged;
+  /// The number of video outputs changed.
   TNotifyVideoOutChanged OnMediaPlayerVideoOutChanged;
+  /// The stream became scrambled or clear.
   TNotifyScrambledChanged OnMediaPlayerScrambledChanged;
+  /// Playback was corked (sound taken by another program).
   TNotifyEvent OnMediaPlayerCorked;
+  /// Playback was uncorked.
   TNotifyEvent OnMediaPlayerUnCorked;
+  /// Sound muted.
   TNotifyEvent OnMediaPlayerMuted;
+  /// Sound unmuted.
   TNotifyEvent OnMediaPlayerUnMuted;
+  /// The volume changed.
   TNotifyAudioVolumeChanged OnMediaPlayerAudioVolumeChanged;
+  /// An elementary stream was added.
   TNotifyMediaPlayerEsAdded OnMediaPlayerEsAdded;
+  /// An elementary stream was deleted.
   TNotifyMediaPlayerEsDeleted OnMediaPlayerEsDeleted;
+  /// An elementary stream was selected.
   TNotifyMediaPlayerEsSelected OnMediaPlayerEsSelected;
+  /// The audio output device changed.
   TNotifyMediaPlayerAudioDevice OnMediaPlayerAudioDevice;
+  /// The chapter changed.
   TNotifyMediaPlayerChapterChanged OnMediaPlayerChapterChanged;
+  /// A renderer was found.
   TNotifyRendererDiscoveredItemAdded OnRendererDiscoveredItemAdded;
+  /// A renderer went away.
   TNotifyRendererDiscoveredItemDeleted OnRendererDiscoveredItemDeleted;
 
   // The panel's own mouse, click, drag and resize events; over the video they come from
@@ -355,35 +444,58 @@ public:
   TMouseEvent OnMouseUp;
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
+  /// The panel was resized.
   TNotifyEvent OnResize;
 
   /// The QEvent type of a panel message number (0x500..0x51D, 0x902, 0x903).
   static QEvent::Type MessageEventType(uint32_t message);
 
   // Qt-facing accessors of the 8-bit properties.
+  /// SnapShotFmt as a QString (the published property).
   QString SnapShotFmtText() const { return QString::fromStdString(FSnapShotFmt); }
+  /// SetSnapShotFmt from a QString.
   void SetSnapShotFmtText(const QString &value) { SetSnapShotFmt(value.toStdString()); }
+  /// LastError as a QString (the published property).
   QString LastErrorText() const { return QString::fromStdString(LastError); }
+  /// Sets LastError from a QString.
   void SetLastErrorText(const QString &value) { LastError = value.toStdString(); }
 
   // Setters under the names that uic writes for a form's properties (set + property name).
+  /// SetSpuShow under the name uic writes.
   void setSpuShow(bool value) { SetSpuShow(value); }
+  /// SetOsdShow under the name uic writes.
   void setOsdShow(bool value) { SetOsdShow(value); }
+  /// SetTitleShow under the name uic writes.
   void setTitleShow(bool value) { SetTitleShow(value); }
+  /// SetTitleShowPos under the name uic writes.
   void setTitleShowPos(TOrvaneTitlePosition value) { SetTitleShowPos(value); }
+  /// SetTitleShowTimeOut under the name uic writes.
   void setTitleShowTimeOut(uint32_t value) { SetTitleShowTimeOut(value); }
+  /// SetVideoOutput under the name uic writes.
   void setVideoOutput(TVideoOutput value) { SetVideoOutput(value); }
+  /// SetAudioOutput under the name uic writes.
   void setAudioOutput(TAudioOutput value) { SetAudioOutput(value); }
+  /// SetVideoOnTop under the name uic writes.
   void setVideoOnTop(bool value) { SetVideoOnTop(value); }
+  /// SetUseOverlay under the name uic writes.
   void setUseOverlay(bool value) { SetUseOverlay(value); }
+  /// SetSnapShotFmtText under the name uic writes.
   void setSnapShotFmt(const QString & value) { SetSnapShotFmtText(value); }
+  /// SetSnapshotPrv under the name uic writes.
   void setSnapshotPrv(bool value) { SetSnapshotPrv(value); }
+  /// SetDeinterlaceFilter under the name uic writes.
   void setDeinterlaceFilter(TDeinterlaceFilter value) { SetDeinterlaceFilter(value); }
+  /// SetDeinterlaceMode under the name uic writes.
   void setDeinterlaceMode(TDeinterlaceMode value) { SetDeinterlaceMode(value); }
+  /// SetViewTeletext under the name uic writes.
   void setViewTeletext(bool value) { SetViewTeletext(value); }
+  /// SetLastErrorText under the name uic writes.
   void setLastError(const QString & value) { SetLastErrorText(value); }
+  /// SetStartOptions under the name uic writes.
   void setStartOptions(const QStringList & value) { SetStartOptions(value); }
+  /// SetUseEvents under the name uic writes.
   void setUseEvents(bool value) { SetUseEvents(value); }
+  /// SetMouseEventsHandler under the name uic writes.
   void setMouseEventsHandler(TOrvanePlayerMouseEventsHandler value) { SetMouseEventsHandler(value); }
 
 protected:
@@ -455,6 +567,7 @@ class TOrvaneMediaList : public QObject {
   Q_PROPERTY(QString LastError READ LastErrorText WRITE SetLastErrorText)
 
 public:
+  /// An empty list, bound to no player; nothing of libvlc is made yet.
   explicit TOrvaneMediaList(QObject *owner = nullptr, bool designMode = false);
   /// Detaches, stops the list player (bounded wait) and releases list player and list.
   ~TOrvaneMediaList() override;
@@ -465,40 +578,62 @@ public:
   void SetPlayer(TOrvanePlayer *player);
   /// Appends a location (a path when it names an existing file).
   void Add(const QString &location);
+  /// Plays the list from its current item.
   void Play();
+  /// Plays one item of the list.
   void PlayItem(libvlc_media_t *item);
   /// Pauses a playing list; never resumes.
   void Pause();
   /// Pauses, then stops a list still playing; waits up to timeOut ms (0 = until stopped).
   void Stop(uint32_t timeOut = 0);
+  /// Plays the next item.
   void Next();
+  /// Plays the previous item.
   void Prev();
   /// Deletes every item, one by one.
   void Clear();
+  /// The number of items.
   int32_t Count();
+  /// Deletes the item at index.
   void Delete(int32_t index);
   /// The item's index, or -1.
   int32_t IndexOf(libvlc_media_t *item);
+  /// Plays the list once.
   void SetPlayModeDefault();
+  /// Plays the list over and over.
   void SetPlayModeLoop();
+  /// Repeats the current item.
   void SetPlayModeRepeat();
 
   /// Published; the component never writes it.
   std::string LastError;
+  /// LastError as a QString (the published property).
   QString LastErrorText() const { return QString::fromStdString(LastError); }
+  /// Sets LastError from a QString.
   void SetLastErrorText(const QString &value) { LastError = value.toStdString(); }
 
+  /// An item was added (inside the list call, list lock held).
   TNotifyMediaListItem OnItemAdded;
+  /// An item is about to be added (list lock held).
   TNotifyMediaListItem OnWillAddItem;
+  /// An item was deleted (list lock held).
   TNotifyMediaListItem OnItemDeleted;
+  /// An item is about to be deleted (list lock held).
   TNotifyMediaListItem OnWillDeleteItem;
+  /// The list player moved to an item (on libvlc's thread).
   TNotifyMediaListItem OnNextItemSet;
+  /// The list player's libvlc_MediaListPlayerPlayed event (on libvlc's thread).
   TNotifyEvent OnPlayed;
+  /// The list player stopped (on libvlc's thread).
   TNotifyEvent OnStopped;
 
+  /// The libvlc media list; made when the list is first bound to a player.
   libvlc_media_list_t *MediaListHandle = nullptr;
+  /// The libvlc media list player, made with the media list.
   libvlc_media_list_player_t *ListPlayerHandle = nullptr;
+  /// The list's event manager while its events are attached.
   libvlc_event_manager_t *MediaListEventManager = nullptr;
+  /// The list player's event manager while its events are attached.
   libvlc_event_manager_t *ListPlayerEventManager = nullptr;
 
 private:

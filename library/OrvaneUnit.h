@@ -115,7 +115,9 @@ constexpr int REPORT_EXIT_CODE = 3;
 // the global namespace, so that decltype works
 // for every row alike (no target links libvlc, so these are never defined or called).
 extern "C" {
+/// libvlc 4.0.0's asynchronous stop of a media player (declared for its slot's type).
 int libvlc_media_player_stop_async(libvlc_media_player_t *p_mi);
+/// libvlc 4.0.0's asynchronous stop of a media list player (declared for its slot's type).
 void libvlc_media_list_player_stop_async(libvlc_media_list_player_t *p_mlp);
 }
 
@@ -174,14 +176,18 @@ std::string FormatPlayTime(const std::string &format, int64_t time);
 /// held inline. Arguments beyond the 1024th are dropped silently.
 class TArgcArgs {
 public:
+  /// The most arguments the vector holds.
   static constexpr int Capacity = 1024;
 
   /// An empty vector.
   TArgcArgs();
   /// Clear, then AddWideArray with the three arguments.
   TArgcArgs(const std::vector<std::u16string> &args, bool skipBlank, bool allowDuplicates);
+  /// Destroys the vector and its strings.
   ~TArgcArgs();
+  /// Not copyable: ArgVector points into the object itself.
   TArgcArgs(const TArgcArgs &) = delete;
+  /// Not assignable, for the same reason.
   TArgcArgs &operator=(const TArgcArgs &) = delete;
 
   /// Empties every slot.
@@ -221,6 +227,7 @@ void SetPlayerWindow(libvlc_media_player_t *player, uintptr_t window);
 std::string Utf16ToUtf8(const std::u16string &text);
 /// UTF-8 to UTF-16 (invalid bytes become U+FFFD); a null text gives an empty string.
 std::u16string Utf8ToUtf16(const char *text);
+/// UTF-8 to UTF-16 of a std::string.
 inline std::u16string Utf8ToUtf16(const std::string &text) { return Utf8ToUtf16(text.c_str()); }
 
 } // namespace Orvane
