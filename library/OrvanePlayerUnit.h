@@ -120,12 +120,19 @@ public:
   /// An overlay without background, taking the mouse for its parent's area.
   explicit TOrvaneMouseEventWinCtrl(QWidget *parent = nullptr);
 
+  /// A click (press and release of the left button).
   TNotifyEvent OnClick;
+  /// A double click.
   TNotifyEvent OnDblClick;
+  /// A mouse button was pressed.
   TMouseEvent OnMouseDown;
+  /// The mouse moved.
   TMouseMoveEvent OnMouseMove;
+  /// A mouse button was released.
   TMouseEvent OnMouseUp;
+  /// A drag moved over the area; the handler decides Accept.
   TDragOverEvent OnDragOver;
+  /// Something was dropped on the area.
   TDragDropEvent OnDragDrop;
 
 protected:
@@ -437,12 +444,19 @@ public:
 
   // The panel's own mouse, click, drag and resize events; over the video they come from
   // the overlay (mehComponent), with the player as Sender and the player's coordinates.
+  /// A click (press and release of the left button).
   TNotifyEvent OnClick;
+  /// A double click.
   TNotifyEvent OnDblClick;
+  /// A mouse button was pressed.
   TMouseEvent OnMouseDown;
+  /// The mouse moved.
   TMouseMoveEvent OnMouseMove;
+  /// A mouse button was released.
   TMouseEvent OnMouseUp;
+  /// A drag moved over the area; the handler decides Accept.
   TDragOverEvent OnDragOver;
+  /// Something was dropped on the area.
   TDragDropEvent OnDragDrop;
   /// The panel was resized.
   TNotifyEvent OnResize;
