@@ -12,10 +12,12 @@ if(TARGET DemoOrvanePlayerPauseAtStart AND NOT WIN32)
     PAUSE_DEMO_PROGRAM="$<TARGET_FILE:DemoOrvanePlayerPauseAtStart>")
 endif()
 
-# The form itself, built from the demo's sources, against the recording fake.
+# The form itself, built from the demo's sources, against the recording fake. No D-Bus
+# session to look for (its allocations would show as leaks).
 orvane_add_test(NAME demo_pause_form
                 SOURCES pause_form_test.cpp "${pause_demo_dir}/MainFormUnit.h"
                         "${pause_demo_dir}/MainFormUnit.cpp" "${pause_demo_dir}/MainFormUnit.ui"
-                LIBS Orvane::qt FAKE v3_0_18 GUI LABELS asan)
+                LIBS Orvane::qt FAKE v3_0_18 GUI LABELS asan
+                ENV "DBUS_SESSION_BUS_ADDRESS=disabled:")
 set_target_properties(demo_pause_form PROPERTIES AUTOMOC ON AUTOUIC ON)
 target_include_directories(demo_pause_form PRIVATE "${pause_demo_dir}")
