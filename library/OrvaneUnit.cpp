@@ -224,7 +224,7 @@ void LoadLibVlc(const std::string &directory) {
     return;
 
   const char *versionText = libvlc_get_version();
-  LibVlcVersionText = versionText ? versionText : "";
+  LibVlcVersionText = PlatformUtf8ToSystem(versionText);
   LibVlcVersion = VersionTextToLibVlcVersion(versionText);
   if (LibVlcVersion < LIBVLC_V1_0_0) {
     LibVlcLastError = "Current libvlc version: " + std::to_string(LibVlcVersion >> 16) + "." +

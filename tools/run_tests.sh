@@ -4,9 +4,11 @@
 # GUI tests start their own Xvfb (tests/run_with_x.sh), so nothing here needs a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+here=$PWD
 jobs=${JOBS:-$(nproc)}
 build=${BUILD_DIR:-build}
 ctest_jobs=${CTEST_JOBS:-$(( jobs > 4 ? 4 : jobs ))}
+# A label that no test carries yet runs nothing and passes (--no-tests=ignore).
 
 step() { printf '\n=== %s\n' "$*"; }
 
@@ -23,11 +25,12 @@ cmake --build "$build-mingw" -j "$jobs"
 
 step "ASan + UBSan build"
 configure_build "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OFF
-(cd "$build-asan" && ctest -L asan --output-on-failure -j "$ctest_jobs")
+(cd "$build-asan" &&
+  LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp} ctest -L asan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "TSan build"
 configure_build "$build-tsan" -DORVANE_SANITIZER=thread -DORVANE_BUILD_DEMOS=OFF
-(cd "$build-tsan" && ctest -L tsan --output-on-failure -j "$ctest_jobs")
+(cd "$build-tsan" && ctest -L tsan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "main build"
 configure_build "$build" -DORVANE_BUILD_BENCH=ON

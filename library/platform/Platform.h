@@ -30,6 +30,9 @@ bool PlatformFileExists(const std::string &path);
 std::string PlatformLibraryFileName(const std::string &directory, const std::string &baseName);
 /// One string of a file's version resource (Windows); empty elsewhere.
 std::string PlatformReadVersionInfoValue(const std::string &path, const std::string &valueName);
+/// A UTF-8 text in the system's 8-bit code page (Windows: the ANSI code page); unchanged
+/// where the system's 8-bit texts are UTF-8.
+std::string PlatformUtf8ToSystem(const char *text);
 /// Masks the invalid-operation and precision floating-point exceptions (x87 and MXCSR).
 void PlatformMaskFpuExceptions();
 /// SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOALIGNMENTFAULTEXCEPT)

@@ -140,6 +140,8 @@ std::string PlatformReadVersionInfoValue(const std::string &, const std::string 
   return std::string(); // there are no version resources here
 }
 
+std::string PlatformUtf8ToSystem(const char *text) { return text ? text : ""; }
+
 void PlatformMaskFpuExceptions() {
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
   // x87: mask invalid operation (bit 0) and precision (bit 5), other bits unchanged.

@@ -96,6 +96,22 @@ std::string PlatformReadVersionInfoValue(const std::string &path, const std::str
   return result;
 }
 
+std::string PlatformUtf8ToSystem(const char *text) {
+  if (!text || !*text)
+    return std::string();
+  const int wide = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  if (wide <= 0)
+    return text;
+  std::vector<wchar_t> utf16(static_cast<size_t>(wide));
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, utf16.data(), wide);
+  const int narrow = WideCharToMultiByte(CP_ACP, 0, utf16.data(), -1, nullptr, 0, nullptr, nullptr);
+  if (narrow <= 0)
+    return text;
+  std::vector<char> out(static_cast<size_t>(narrow));
+  WideCharToMultiByte(CP_ACP, 0, utf16.data(), -1, out.data(), narrow, nullptr, nullptr);
+  return std::string(out.data());
+}
+
 void PlatformMaskFpuExceptions() {
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
   // x87: mask invalid operation (bit 0) and precision (bit 5), other bits unchanged.
