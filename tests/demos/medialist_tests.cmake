@@ -1,0 +1,32 @@
+# DemoOrvaneMediaListPlayer.
+set(medialist_demo_dir "${PROJECT_SOURCE_DIR}/demos/DemoOrvaneMediaListPlayer")
+
+if(NOT WIN32)
+  # The form in the test program, driven by real clicks; with the real libvlc, and once more
+  # without any libvlc (the loader pointed at an empty folder).
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  orvane_add_test(NAME demo_medialist_form
+                  SOURCES test_medialist_demo_form.cpp "${medialist_demo_dir}/MainFormUnit.h"
+                          "${medialist_demo_dir}/MainFormUnit.cpp" "${medialist_demo_dir}/MainFormUnit.ui"
+                  LIBS Orvane::qt Qt6::Widgets GUI MEDIA LABELS asan TIMEOUT 180
+                  ARGS --gtest_filter=-*WithoutLibvlc*)
+  set_target_properties(demo_medialist_form PROPERTIES AUTOMOC ON AUTOUIC ON)
+  target_include_directories(demo_medialist_form PRIVATE "${medialist_demo_dir}")
+  file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/no-libvlc")
+  add_test(NAME demo_medialist_form_no_libvlc
+           COMMAND "${ORVANE_RUN_WITH_X}" $<TARGET_FILE:demo_medialist_form>
+                   --gtest_filter=*WithoutLibvlc*)
+  set_tests_properties(demo_medialist_form_no_libvlc PROPERTIES TIMEOUT 60 LABELS asan
+    ENVIRONMENT "ORVANE_LIBVLC_DIR=${CMAKE_CURRENT_BINARY_DIR}/no-libvlc;VLC_VERBOSE=-1")
+
+  # The program as the README's command starts it.
+  if(TARGET DemoOrvaneMediaListPlayer)
+    find_package(Qt6 REQUIRED COMPONENTS Gui)
+    find_package(X11 REQUIRED)
+    orvane_add_test(NAME demo_medialist_run SOURCES test_medialist_demo_run.cpp
+                    LIBS Qt6::Gui X11::X11 GUI MEDIA TIMEOUT 120)
+    add_dependencies(demo_medialist_run DemoOrvaneMediaListPlayer)
+    target_compile_definitions(demo_medialist_run PRIVATE
+      MEDIALIST_DEMO_PROGRAM="$<TARGET_FILE:DemoOrvaneMediaListPlayer>")
+  endif()
+endif()
