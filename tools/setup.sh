@@ -46,7 +46,14 @@ case "$mode" in
   demo)
     case "${2:-}" in "" | pause | medialist) ;; *) echo "usage: $0 demo [pause|medialist]" >&2; exit 2 ;; esac
     install_missing
-    configure_build "$build" -DORVANE_BUILD_TESTS=OFF
+    # Only the demos are built; the build folder keeps its tests switched on, so that a later
+    # "setup.sh test" in the same folder still builds and runs them.
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    targets=()
+    for d in DemoOrvaneMediaListPlayer DemoOrvanePlayerPauseAtStart; do
+      if [ -f "demos/$d/CMakeLists.txt" ]; then targets+=(--target "$d"); fi
+    done
+    cmake --build "$build" -j "$jobs" "${targets[@]}"
     tools/make_test_media.sh "$here/_testFiles"
     # The demos open ../../_testFiles/...: start them two levels below this folder.
     rundir="$here/out/demo"
