@@ -1,0 +1,582 @@
+// The event bridge against the recording fake libvlc: events raised on demand from other
+// threads, converted and delivered on the GUI thread; the attach and detach orders; what a
+// queued message owns. No video output is involved (the fake draws nothing).
+#define ORVANE_FAKE_TEST_SIDE
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeControl.h"
+#include "OrvanePlayerUnit.h"
+#include "PlayerTestSupport.h"
+
+using namespace PlayerTest;
+using Orvane::TOrvanePlayer;
+using Orvane::TOrvanePlayerMessage;
+
+namespace {
+
+using RaiseFn = void (*)(libvlc_media_player_t *, libvlc_event_t *);
+using StateFn = void (*)(libvlc_media_player_t *, int);
+using RefcountFn = int (*)(libvlc_media_t *);
+using ErrmsgFn = void (*)(const char *);
+
+RaiseFn RaiseOnThread() { return FakeApi::Get<RaiseFn>("fake_raise_event_thread"); }
+
+std::string Num(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+/// The 30 event types in the order they are attached.
+const std::vector<unsigned> AttachOrder = {
+    0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107, 0x108, 0x109,
+    0x10A, 0x10B, 0x10C, 0x10D, 0x10E, 0x10F, 0x110, 0x111, 0x112, 0x113,
+    0x117, 0x118, 0x119, 0x11A, 0x11B, 0x114, 0x115, 0x116, 0x11C, 0x11D};
+
+std::vector<std::string> Lines(const char *verb, const void *em, std::vector<unsigned> types) {
+  std::vector<std::string> out;
+  for (unsigned t : types) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s %p 0x%x", verb, em, t);
+    out.push_back(buf);
+  }
+  return out;
+}
+
+/// The record's lines of the attach and detach calls, in order.
+std::vector<std::string> AttachDetachRecord() {
+  std::vector<std::string> out;
+  for (const std::string &l : FakeApi::Lines())
+    if (l.rfind("libvlc_event_attach ", 0) == 0 || l.rfind("libvlc_event_detach ", 0) == 0)
+      out.push_back(l);
+  return out;
+}
+
+class FakeEvents : public ::testing::Test {
+protected:
+  void SetUp() override {
+    window = std::make_unique<QWidget>();
+    window->resize(400, 300);
+    panel = new TOrvanePlayer(window.get());
+    ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+    ASSERT_NE(RaiseOnThread(), nullptr) << "not the fake libvlc";
+    player = panel->PlayerHandle;
+    Deliver();
+    ListenToAll();
+  }
+  void TearDown() override { window.reset(); }
+
+  /// Every published event of the bridge appends what it received to log.
+  void ListenToAll() {
+    auto plain = [this](const char *name) {
+      return [this, name](QObject *s) { Note(s, name); };
+    };
+    panel->OnMediaPlayerMediaChanged = [this](QObject *s, const std::string &mrl) {
+      Note(s, "mediachanged " + mrl);
+    };
+    panel->OnMediaPlayerNothingSpecial = plain("nothingspecial");
+    panel->OnMediaPlayerOpening = plain("opening");
+    panel->OnMediaPlayerBuffering = [this](QObject *s, float v) { Note(s, "buffering " + Num(v)); };
+    panel->OnMediaPlayerPlaying = plain("playing");
+    panel->OnMediaPlayerPaused = plain("paused");
+    panel->OnMediaPlayerStopped = plain("stopped");
+    panel->OnMediaPlayerForward = plain("forward");
+    panel->OnMediaPlayerBackward = plain("backward");
+    panel->OnMediaPlayerEndReached = plain("endreached");
+    panel->OnMediaPlayerEncounteredError = plain("error");
+    panel->OnMediaPlayerTimeChanged = [this](QObject *s, int64_t t) {
+      Note(s, "time " + std::to_string(t));
+    };
+    panel->OnMediaPlayerPositionChanged = [this](QObject *s, float p) {
+      Note(s, "position " + Num(p));
+    };
+    panel->OnMediaPlayerSeekableChanged = [this](QObject *s, bool v) {
+      Note(s, std::string("seekable ") + (v ? "true" : "false"));
+    };
+    panel->OnMediaPlayerPausableChanged = [this](QObject *s, bool v) {
+      Note(s, std::string("pausable ") + (v ? "true" : "false"));
+    };
+    panel->OnMediaPlayerTitleChanged = [this](QObject *s, int32_t v) {
+      Note(s, "title " + std::to_string(v));
+    };
+    panel->OnMediaPlayerSnapshotTaken = [this](QObject *s, const std::string &f) {
+      Note(s, "snapshot " + f);
+    };
+    panel->OnMediaPlayerLengthChanged = [this](QObject *s, int64_t t) {
+      Note(s, "length " + std::to_string(t));
+    };
+    panel->OnMediaPlayerVideoOutChanged = [this](QObject *s, int32_t v) {
+      Note(s, "vout " + std::to_string(v));
+    };
+    panel->OnMediaPlayerScrambledChanged = [this](QObject *s, int32_t v) {
+      Note(s, "scrambled " + std::to_string(v));
+    };
+    panel->OnMediaPlayerCorked = plain("corked");
+    panel->OnMediaPlayerUnCorked = plain("uncorked");
+    panel->OnMediaPlayerMuted = plain("muted");
+    panel->OnMediaPlayerUnMuted = plain("unmuted");
+    panel->OnMediaPlayerAudioVolumeChanged = [this](QObject *s, float v) {
+      Note(s, "volume " + Num(v));
+    };
+    auto es = [this](const char *name) {
+      return [this, name](QObject *s, libvlc_track_type_t type, int32_t id) {
+        Note(s, std::string(name) + " " + std::to_string(static_cast<int>(type)) + " " +
+                    std::to_string(id));
+      };
+    };
+    panel->OnMediaPlayerEsAdded = es("esadded");
+    panel->OnMediaPlayerEsDeleted = es("esdeleted");
+    panel->OnMediaPlayerEsSelected = es("esselected");
+    panel->OnMediaPlayerAudioDevice = [this](QObject *s, const std::string &d) {
+      Note(s, "audiodevice " + d);
+    };
+    panel->OnMediaPlayerChapterChanged = [this](QObject *s, int32_t v) {
+      Note(s, "chapter " + std::to_string(v));
+    };
+    panel->OnRendererDiscoveredItemAdded = [this](QObject *s, libvlc_renderer_item_t *i) {
+      Note(s, "rendereradded " + Ptr(i));
+    };
+    panel->OnRendererDiscoveredItemDeleted = [this](QObject *s, libvlc_renderer_item_t *i) {
+      Note(s, "rendererdeleted " + Ptr(i));
+    };
+  }
+
+  // Handlers run on the GUI thread only, with the panel as Sender.
+  void Note(QObject *sender, const std::string &what) {
+    EXPECT_EQ(sender, panel) << what;
+    EXPECT_EQ(QThread::currentThread(), qApp->thread()) << what;
+    log.push_back(what);
+  }
+
+  /// A player that keeps playing through pause and stop (held), or lets go of that.
+  void HoldPlaying(bool hold) {
+    if (hold)
+      FakeApi::Get<StateFn>("fake_player_set_state")(player, libvlc_Playing);
+    FakeApi::Get<StateFn>("fake_player_hold_state")(player, hold ? 1 : 0);
+  }
+
+  libvlc_media_t *NewMedia(const char *location) {
+    libvlc_instance_t *instance = panel->GetInstanceWrapper()->GetInstanceHandle();
+    return Orvane::libvlc_media_new_location(instance, location);
+  }
+
+  std::unique_ptr<QWidget> window;
+  TOrvanePlayer *panel = nullptr;
+  libvlc_media_player_t *player = nullptr;
+  std::vector<std::string> log;
+};
+
+// --- the message table ---------------------------------------------------------------
+
+struct Row {
+  const char *name;
+  libvlc_event_t event;
+  const char *expected;
+};
+
+libvlc_event_t Ev(int type) {
+  libvlc_event_t e{};
+  e.type = type;
+  return e;
+}
+libvlc_event_t Time(int type, int64_t t) {
+  libvlc_event_t e = Ev(type);
+  if (type == libvlc_MediaPlayerTimeChanged)
+    e.u.media_player_time_changed.new_time = t;
+  else
+    e.u.media_player_length_changed.new_length = t;
+  return e;
+}
+libvlc_event_t Int(int type, int v) {
+  libvlc_event_t e = Ev(type);
+  switch (type) {
+  case libvlc_MediaPlayerSeekableChanged: e.u.media_player_seekable_changed.new_seekable = v; break;
+  case libvlc_MediaPlayerPausableChanged: e.u.media_player_pausable_changed.new_pausable = v; break;
+  case libvlc_MediaPlayerTitleChanged: e.u.media_player_title_changed.new_title = v; break;
+  case libvlc_MediaPlayerVout: e.u.media_player_vout.new_count = v; break;
+  case libvlc_MediaPlayerScrambledChanged: e.u.media_player_scrambled_changed.new_scrambled = v; break;
+  case libvlc_MediaPlayerChapterChanged: e.u.media_player_chapter_changed.new_chapter = v; break;
+  default: break;
+  }
+  return e;
+}
+libvlc_event_t Float(int type, float v) {
+  libvlc_event_t e = Ev(type);
+  switch (type) {
+  case libvlc_MediaPlayerBuffering: e.u.media_player_buffering.new_cache = v; break;
+  case libvlc_MediaPlayerPositionChanged: e.u.media_player_position_changed.new_position = v; break;
+  case libvlc_MediaPlayerAudioVolume: e.u.media_player_audio_volume.volume = v; break;
+  default: break;
+  }
+  return e;
+}
+libvlc_event_t Es(int type, libvlc_track_type_t t, int id) {
+  libvlc_event_t e = Ev(type);
+  e.u.media_player_es_changed.i_type = t;
+  e.u.media_player_es_changed.i_id = id;
+  return e;
+}
+
+const Row Rows[] = {
+    {"TimeBelow32Bits", Time(libvlc_MediaPlayerTimeChanged, 90061001), "time 90061001"},
+    {"TimeWithTheLowWordsTopBitSet", Time(libvlc_MediaPlayerTimeChanged, 3000000000LL), "time 3000000000"},
+    {"TimeAbove32Bits", Time(libvlc_MediaPlayerTimeChanged, 1099511627781LL), "time 1099511627781"},
+    {"TimeZero", Time(libvlc_MediaPlayerTimeChanged, 0), "time 0"},
+    {"LengthZero", Time(libvlc_MediaPlayerLengthChanged, 0), "length 0"},
+    {"LengthWithTheLowWordsTopBitSet", Time(libvlc_MediaPlayerLengthChanged, 3000000000LL), "length 3000000000"},
+    // The float nearest to 0.457.
+    {"PositionScaledBy1000", Float(libvlc_MediaPlayerPositionChanged, 0.4567f), "position 0.45699998736381531"},
+    {"VolumeScaledBy1000", Float(libvlc_MediaPlayerAudioVolume, 0.8f), "volume 0.80000001192092896"},
+    // 100000 times the 32-bit float 0.001.
+    {"BufferingWithTheFloatFactor", Float(libvlc_MediaPlayerBuffering, 100.0f), "buffering 100.00000762939453"},
+    {"SeekableTwoIsTrue", Int(libvlc_MediaPlayerSeekableChanged, 2), "seekable true"},
+    {"SeekableZeroIsFalse", Int(libvlc_MediaPlayerSeekableChanged, 0), "seekable false"},
+    {"Pausable", Int(libvlc_MediaPlayerPausableChanged, 1), "pausable true"},
+    {"Title", Int(libvlc_MediaPlayerTitleChanged, 3), "title 3"},
+    {"VideoOut", Int(libvlc_MediaPlayerVout, 2), "vout 2"},
+    {"Scrambled", Int(libvlc_MediaPlayerScrambledChanged, 1), "scrambled 1"},
+    {"Chapter", Int(libvlc_MediaPlayerChapterChanged, 7), "chapter 7"},
+    {"EsAddedVideo5", Es(libvlc_MediaPlayerESAdded, libvlc_track_video, 5), "esadded 1 5"},
+    {"EsDeleted", Es(libvlc_MediaPlayerESDeleted, libvlc_track_audio, 2), "esdeleted 0 2"},
+    {"EsSelected", Es(libvlc_MediaPlayerESSelected, libvlc_track_text, 9), "esselected 2 9"},
+    {"NothingSpecial", Ev(libvlc_MediaPlayerNothingSpecial), "nothingspecial"},
+    {"Opening", Ev(libvlc_MediaPlayerOpening), "opening"},
+    {"Playing", Ev(libvlc_MediaPlayerPlaying), "playing"},
+    {"Paused", Ev(libvlc_MediaPlayerPaused), "paused"},
+    {"Stopped", Ev(libvlc_MediaPlayerStopped), "stopped"},
+    {"Forward", Ev(libvlc_MediaPlayerForward), "forward"},
+    {"Backward", Ev(libvlc_MediaPlayerBackward), "backward"},
+    {"EndReached", Ev(libvlc_MediaPlayerEndReached), "endreached"},
+    {"Corked", Ev(libvlc_MediaPlayerCorked), "corked"},
+    {"Uncorked", Ev(libvlc_MediaPlayerUncorked), "uncorked"},
+    {"Muted", Ev(libvlc_MediaPlayerMuted), "muted"},
+    {"Unmuted", Ev(libvlc_MediaPlayerUnmuted), "unmuted"},
+    {"MediaChangedWithoutMedia", Ev(libvlc_MediaPlayerMediaChanged), "mediachanged "},
+    {"SnapshotWithoutText", Ev(libvlc_MediaPlayerSnapshotTaken), "snapshot "},
+};
+
+class MessageTable : public FakeEvents, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(MessageTable, ReachesItsOwnHandlerConverted) {
+  libvlc_event_t ev = GetParam().event;
+  RaiseOnThread()(player, &ev);
+  EXPECT_TRUE(log.empty()) << "delivered before the GUI thread's event loop ran";
+  Deliver();
+  EXPECT_EQ(log, std::vector<std::string>{GetParam().expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MessageTable, ::testing::ValuesIn(Rows),
+                         [](const ::testing::TestParamInfo<Row> &i) { return std::string(i.param.name); });
+
+TEST_F(FakeEvents, TextsArriveAsCopiesMadeWhileTheCallbackRan) {
+  char file[] = "/tmp/shot \xC3\xA9.png";
+  char device[] = "pulse:sink 1";
+  libvlc_event_t snap = Ev(libvlc_MediaPlayerSnapshotTaken);
+  snap.u.media_player_snapshot_taken.psz_filename = file;
+  libvlc_event_t dev = Ev(libvlc_MediaPlayerAudioDevice);
+  dev.u.media_player_audio_device.device = device;
+  RaiseOnThread()(player, &snap);
+  RaiseOnThread()(player, &dev);
+  // libvlc's texts are gone once the callbacks have returned.
+  std::memset(file, 'X', sizeof file - 1);
+  std::memset(device, 'Y', sizeof device - 1);
+  Deliver();
+  EXPECT_EQ(log, (std::vector<std::string>{"snapshot /tmp/shot \xC3\xA9.png",
+                                           "audiodevice pulse:sink 1"}));
+}
+
+// --- the media reference of 0x500 -----------------------------------------------------
+
+TEST_F(FakeEvents, MediaChangedCarriesTheMrlAndGivesTheReferenceBack) {
+  auto refs = FakeApi::Get<RefcountFn>("fake_media_refcount");
+  libvlc_media_t *media = NewMedia("http://example.invalid/one.ts");
+  ASSERT_NE(media, nullptr);
+  libvlc_event_t ev = Ev(libvlc_MediaPlayerMediaChanged);
+  ev.u.media_player_media_changed.new_media = media;
+
+  RaiseOnThread()(player, &ev);
+  EXPECT_EQ(refs(media), 2) << "the queued message holds a reference of its own";
+  Deliver();
+  EXPECT_EQ(log, std::vector<std::string>{"mediachanged http://example.invalid/one.ts"});
+  EXPECT_EQ(refs(media), 1);
+
+  // No handler: the reference comes back all the same.
+  panel->OnMediaPlayerMediaChanged = nullptr;
+  RaiseOnThread()(player, &ev);
+  EXPECT_EQ(refs(media), 2);
+  Deliver();
+  EXPECT_EQ(refs(media), 1);
+  Orvane::libvlc_media_release(media);
+}
+
+TEST_F(FakeEvents, MediaChangedHandlerThatThrowsStillGivesTheReferenceBack) {
+  auto refs = FakeApi::Get<RefcountFn>("fake_media_refcount");
+  libvlc_media_t *media = NewMedia("http://example.invalid/two.ts");
+  libvlc_event_t ev = Ev(libvlc_MediaPlayerMediaChanged);
+  ev.u.media_player_media_changed.new_media = media;
+  panel->OnMediaPlayerMediaChanged = [](QObject *, const std::string &) {
+    throw std::runtime_error("handler failed");
+  };
+  RaiseOnThread()(player, &ev);
+  ASSERT_EQ(refs(media), 2);
+  EXPECT_THROW(Deliver(), std::runtime_error);
+  EXPECT_EQ(refs(media), 1);
+  Orvane::libvlc_media_release(media);
+}
+
+TEST_F(FakeEvents, MessagesQueuedWhenThePanelGoesAreDiscardedWithWhatTheyCarry) {
+  auto refs = FakeApi::Get<RefcountFn>("fake_media_refcount");
+  libvlc_media_t *media = NewMedia("http://example.invalid/three.ts");
+  libvlc_event_t ev = Ev(libvlc_MediaPlayerMediaChanged);
+  ev.u.media_player_media_changed.new_media = media;
+  char file[] = "/tmp/never.png";
+  libvlc_event_t snap = Ev(libvlc_MediaPlayerSnapshotTaken);
+  snap.u.media_player_snapshot_taken.psz_filename = file;
+  RaiseOnThread()(player, &ev);
+  RaiseOnThread()(player, &ev);
+  RaiseOnThread()(player, &snap);
+  ASSERT_EQ(refs(media), 3);
+  window.reset(); // the panel goes with its window, its messages undelivered
+  EXPECT_EQ(refs(media), 1);
+  Deliver();
+  EXPECT_TRUE(log.empty());
+  Orvane::libvlc_media_release(media);
+}
+
+// --- the error event ------------------------------------------------------------------
+
+TEST_F(FakeEvents, ErrorEventTakesLastErrorFromLibVlc) {
+  auto setErrmsg = FakeApi::Get<ErrmsgFn>("fake_set_errmsg");
+  libvlc_event_t ev = Ev(libvlc_MediaPlayerEncounteredError);
+
+  setErrmsg("cannot open the stream");
+  RaiseOnThread()(player, &ev);
+  Deliver();
+  EXPECT_EQ(panel->LastError, "cannot open the stream");
+  EXPECT_EQ(log, std::vector<std::string>{"error"});
+
+  // libvlc has no text: LastError becomes empty, with and without a handler.
+  setErrmsg(nullptr);
+  panel->LastError = "old";
+  RaiseOnThread()(player, &ev);
+  Deliver();
+  EXPECT_EQ(panel->LastError, "");
+  panel->OnMediaPlayerEncounteredError = nullptr;
+  panel->LastError = "old";
+  RaiseOnThread()(player, &ev);
+  Deliver();
+  EXPECT_EQ(panel->LastError, "");
+  EXPECT_EQ(log.size(), 2u);
+}
+
+// --- threads and order ----------------------------------------------------------------
+
+TEST_F(FakeEvents, RawHookRunsOnTheRaisingThreadBeforeTheMessageIsHandled) {
+  std::atomic<bool> hookRan{false};
+  std::thread::id hookThread;
+  std::atomic<bool> handledBeforeHook{false};
+  panel->OnMediaPlayerEvent = [&](Orvane::libvlc_event_t_ptr e, void *data) {
+    EXPECT_EQ(data, panel);
+    EXPECT_EQ(e->type, libvlc_MediaPlayerPlaying);
+    hookThread = std::this_thread::get_id();
+    hookRan = true;
+  };
+  panel->OnMediaPlayerPlaying = [&](QObject *) { handledBeforeHook = !hookRan.load(); };
+  libvlc_event_t ev = Ev(libvlc_MediaPlayerPlaying);
+  std::thread::id raiser;
+  std::thread t([&] {
+    raiser = std::this_thread::get_id();
+    Orvane::TOrvanePlayer::PlayerEventCallback(&ev, panel);
+  });
+  t.join();
+  EXPECT_TRUE(hookRan);
+  EXPECT_EQ(hookThread, raiser);
+  Deliver();
+  EXPECT_FALSE(handledBeforeHook);
+}
+
+TEST_F(FakeEvents, TypeOutsideThePlayerRangeReachesOnlyTheRawHook) {
+  std::atomic<int> hooks{0};
+  panel->OnMediaPlayerEvent = [&](Orvane::libvlc_event_t_ptr, void *) { ++hooks; };
+  std::thread t([&] {
+    for (int type : {0x0FF, 0x11E, int(libvlc_MediaListItemAdded), int(libvlc_RendererDiscovererItemAdded)}) {
+      libvlc_event_t ev = Ev(type);
+      Orvane::TOrvanePlayer::PlayerEventCallback(&ev, panel);
+    }
+  });
+  t.join();
+  Deliver();
+  EXPECT_EQ(hooks.load(), 4);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FakeEvents, EventsRaisedDuringStopArriveInOrderAfterIt) {
+  HoldPlaying(true);
+  std::atomic<bool> done{false};
+  std::thread raiser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 1; i <= 20; ++i) {
+      libvlc_event_t ev = Time(libvlc_MediaPlayerTimeChanged, i * 1000);
+      Orvane::TOrvanePlayer::PlayerEventCallback(&ev, panel);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    done = true;
+  });
+  QElapsedTimer t;
+  t.start();
+  panel->Stop(1000); // the fake keeps playing: the whole bounded wait
+  const qint64 ms = t.elapsed();
+  const bool raisedDuringStop = done.load();
+  raiser.join();
+  EXPECT_TRUE(raisedDuringStop);
+  EXPECT_GE(ms, 1000);
+  EXPECT_TRUE(log.empty()) << "nothing is delivered while the GUI thread sleeps in Stop";
+  Deliver();
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 20; ++i)
+    expected.push_back("time " + std::to_string(i * 1000));
+  EXPECT_EQ(log, expected);
+  HoldPlaying(false);
+}
+
+TEST_F(FakeEvents, FourRaisingThreadsEachKeepTheirOrder) {
+  constexpr int perThread = 400;
+  std::vector<int64_t> times;
+  panel->OnMediaPlayerTimeChanged = [&](QObject *, int64_t t) { times.push_back(t); };
+  std::vector<std::thread> threads;
+  for (int k = 0; k < 4; ++k)
+    threads.emplace_back([this, k] {
+      for (int i = 0; i < perThread; ++i) {
+        libvlc_event_t ev = Time(libvlc_MediaPlayerTimeChanged, k * 1000000LL + i);
+        Orvane::TOrvanePlayer::PlayerEventCallback(&ev, panel);
+      }
+    });
+  for (auto &t : threads)
+    t.join();
+  Deliver();
+  ASSERT_EQ(times.size(), 4u * perThread);
+  int next[4] = {0, 0, 0, 0};
+  for (int64_t t : times) {
+    const int k = static_cast<int>(t / 1000000);
+    ASSERT_EQ(t % 1000000, next[k]) << "thread " << k;
+    ++next[k];
+  }
+}
+
+// --- messages posted by other code ----------------------------------------------------
+
+TEST_F(FakeEvents, RendererItemMessagesPostedByOtherCodeReachTheirHandlers) {
+  auto *item = reinterpret_cast<libvlc_renderer_item_t *>(std::uintptr_t{0x1234});
+  QCoreApplication::postEvent(panel, new TOrvanePlayerMessage(0x902, 0, reinterpret_cast<intptr_t>(item)));
+  QCoreApplication::postEvent(panel, new TOrvanePlayerMessage(0x903, 0, reinterpret_cast<intptr_t>(item)));
+  Deliver();
+  EXPECT_EQ(log, (std::vector<std::string>{"rendereradded " + Ptr(item),
+                                           "rendererdeleted " + Ptr(item)}));
+  EXPECT_EQ(TOrvanePlayer::MessageEventType(0x902), TOrvanePlayer::MessageEventType(0x902));
+  EXPECT_NE(TOrvanePlayer::MessageEventType(0x500), TOrvanePlayer::MessageEventType(0x501));
+}
+
+// --- attaching and detaching ----------------------------------------------------------
+
+class FakeAttach : public ::testing::Test {
+protected:
+  void SetUp() override {
+    window = std::make_unique<QWidget>();
+    panel = new TOrvanePlayer(window.get());
+  }
+  std::unique_ptr<QWidget> window;
+  TOrvanePlayer *panel = nullptr;
+};
+
+std::vector<unsigned> Reversed(std::vector<unsigned> v) { return {v.rbegin(), v.rend()}; }
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(FakeAttach, OrdersOfAttachAndDetachOverThePanelsLife) {
+  FakeApi::Clear();
+  ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+  libvlc_event_manager_t *em = panel->PlayerEventManager;
+  ASSERT_NE(em, nullptr);
+  EXPECT_EQ(AttachDetachRecord(), Lines("libvlc_event_attach", em, AttachOrder));
+
+  // Every later call detaches everything and attaches again.
+  FakeApi::Clear();
+  panel->GetPlayerHandle();
+  EXPECT_EQ(AttachDetachRecord(), Concat(Lines("libvlc_event_detach", em, Reversed(AttachOrder)),
+                                         Lines("libvlc_event_attach", em, AttachOrder)));
+
+  // Destruction: the events go before the media player is stopped and released.
+  void *mp = panel->PlayerHandle;
+  Orvane::libvlc_media_player_play(panel->PlayerHandle);
+  FakeApi::Clear();
+  window.reset();
+  EXPECT_EQ(AttachDetachRecord(), Lines("libvlc_event_detach", em, Reversed(AttachOrder)));
+  const std::vector<std::string> lines = FakeApi::Lines();
+  auto at = [&](const std::string &line) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == line)
+        return static_cast<int>(i);
+    return -1;
+  };
+  char lastDetach[96];
+  std::snprintf(lastDetach, sizeof lastDetach, "libvlc_event_detach %p 0x100", static_cast<void *>(em));
+  const int detached = at(lastDetach);
+  const int paused = at("libvlc_media_player_pause " + Ptr(mp));
+  const int stopped = at("libvlc_media_player_stop " + Ptr(mp));
+  const int released = at("libvlc_media_player_release " + Ptr(mp));
+  ASSERT_GE(detached, 0);
+  EXPECT_LT(detached, paused);
+  EXPECT_EQ(stopped, -1) << "the fake's pause took effect at once, so nothing is stopped";
+  EXPECT_LT(detached, released);
+  int instanceReleased = -1;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind("libvlc_release ", 0) == 0)
+      instanceReleased = static_cast<int>(i);
+  EXPECT_LT(released, instanceReleased) << "the media player goes before its instance";
+}
+
+TEST_F(FakeAttach, WithoutUseEventsNothingIsAttachedOrDetached) {
+  panel->SetUseEvents(false);
+  std::atomic<int> hooks{0};
+  panel->OnMediaPlayerEvent = [&](Orvane::libvlc_event_t_ptr, void *) { ++hooks; };
+  int handled = 0;
+  panel->OnMediaPlayerPlaying = [&](QObject *) { ++handled; };
+  FakeApi::Clear();
+  ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+  panel->GetPlayerHandle();
+  EXPECT_TRUE(AttachDetachRecord().empty());
+  EXPECT_EQ(panel->PlayerEventManager, nullptr);
+  libvlc_event_t ev = Ev(libvlc_MediaPlayerPlaying);
+  RaiseOnThread()(panel->PlayerHandle, &ev);
+  Deliver();
+  EXPECT_EQ(hooks.load(), 0);
+  EXPECT_EQ(handled, 0);
+}
+
+TEST_F(FakeAttach, AttachmentsOfEarlierCallsStayWhenUseEventsIsTurnedOff) {
+  ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+  panel->SetUseEvents(false);
+  FakeApi::Clear();
+  panel->GetPlayerHandle();
+  EXPECT_TRUE(AttachDetachRecord().empty());
+  EXPECT_NE(panel->PlayerEventManager, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+// The player panel with the real libvlc of the distribution under Xvfb: video inside the
+// panel, its events on the GUI thread, the controls on a real playback.
+// Video output: xcb_x11 (start options "--gl=none --gles2=none"; Xvfb has no XVideo), checked
+// from libvlc's own log; sound: "--aout=dummy" (AudioOutput aoDummy).
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OrvanePlayerUnit.h"
+#include "PlayerTestSupport.h"
+
+using namespace PlayerTest;
+using namespace Orvane;
+
+namespace {
+
+// The video display modules that libvlc reports choosing ("using vout display module ...").
+std::mutex voutLock;
+std::vector<std::string> voutModules;
+
+void LogCallback(void *, int, const libvlc_log_t *, const char *fmt, va_list args) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, fmt, args);
+  const char *prefix = "using vout display module \"";
+  if (const char *p = std::strstr(text, prefix)) {
+    std::string name = p + std::strlen(prefix);
+    name = name.substr(0, name.find('"'));
+    std::lock_guard<std::mutex> guard(voutLock);
+    voutModules.push_back(name);
+  }
+}
+
+std::vector<std::string> VoutModules() {
+  std::lock_guard<std::mutex> guard(voutLock);
+  return voutModules;
+}
+
+class RealPlayer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    window = std::make_unique<QWidget>();
+    window->resize(700, 420);
+    panel = new TOrvanePlayer(window.get());
+    panel->setGeometry(0, 0, 640, 360);
+    panel->SetStartOptions({"--gl=none", "--gles2=none"});
+    panel->SetAudioOutput(aoDummy);
+    window->show();
+    ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }, 2000));
+    libvlc_instance_t *instance = panel->GetInstanceWrapper()->GetInstanceHandle();
+    ASSERT_NE(instance, nullptr) << Orvane::LibVlcLastError;
+    Orvane::libvlc_log_set(instance, LogCallback, nullptr);
+  }
+  void TearDown() override { window.reset(); }
+
+  bool WaitState(libvlc_state_t s, int ms) {
+    return WaitFor([&] { return panel->GetState() == s; }, ms);
+  }
+
+  /// The video window as the X server shows it (libvlc's own window included).
+  QImage Screenshot() {
+    return QGuiApplication::primaryScreen()->grabWindow(panel->VideoWindow->winId()).toImage();
+  }
+
+  std::unique_ptr<QWidget> window;
+  TOrvanePlayer *panel = nullptr;
+};
+
+/// Share of the image's pixels close to a colour.
+double Share(const QImage &img, QRgb colour) {
+  if (img.isNull())
+    return 0;
+  int hits = 0;
+  const int step = 4;
+  int total = 0;
+  for (int y = 0; y < img.height(); y += step)
+    for (int x = 0; x < img.width(); x += step) {
+      const QRgb p = img.pixel(x, y);
+      ++total;
+      if (std::abs(qRed(p) - qRed(colour)) < 60 && std::abs(qGreen(p) - qGreen(colour)) < 60 &&
+          std::abs(qBlue(p) - qBlue(colour)) < 60)
+        ++hits;
+    }
+  return total ? double(hits) / total : 0;
+}
+
+/// The test pattern's bars: yellow, cyan, magenta, green, each on a good part of the picture.
+void ExpectTestPattern(const QImage &img) {
+  ASSERT_FALSE(img.isNull());
+  for (QRgb c : {qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(255, 0, 255), qRgb(0, 255, 0)})
+    EXPECT_GT(Share(img, c), 0.03) << "colour " << std::hex << c << " missing";
+  EXPECT_LT(Share(img, qRgb(0, 0, 0)), 0.5) << "mostly black: no video in the panel";
+}
+
+TEST_F(RealPlayer, PlaysTheVideoInsideThePanelAndFollowsItsSize) {
+  std::atomic<int64_t> lastTime{0};
+  panel->OnMediaPlayerTimeChanged = [&](QObject *, int64_t t) { lastTime = t; };
+  panel->Play(MediaFile("test.ts"));
+  ASSERT_TRUE(WaitFor([&] { return lastTime > 1000; }, 10000)) << "no playback";
+  EXPECT_EQ(panel->VideoWindow->geometry(), QRect(0, 0, 640, 360));
+  const QImage shot = Screenshot();
+  EXPECT_EQ(shot.size(), QSize(640, 360));
+  ExpectTestPattern(shot);
+
+  panel->resize(500, 300);
+  EXPECT_EQ(panel->VideoWindow->geometry(), QRect(0, 0, 500, 300));
+  const int64_t resizedAt = lastTime;
+  ASSERT_TRUE(WaitFor([&] { return lastTime > resizedAt + 600; }, 5000));
+  const QImage smaller = Screenshot();
+  EXPECT_EQ(smaller.size(), QSize(500, 300));
+  ExpectTestPattern(smaller);
+
+  const std::vector<std::string> vouts = VoutModules();
+  ASSERT_FALSE(vouts.empty());
+  EXPECT_EQ(vouts.back(), "xcb_x11");
+  std::printf("video output: %s\n", vouts.back().c_str());
+  RecordProperty("video_output", vouts.back());
+
+  // Destroying the playing panel (TearDown) detaches, stops and releases cleanly.
+  ASSERT_TRUE(panel->IsPlaying());
+}
+
+TEST_F(RealPlayer, EventsOfOnePlaybackArriveOnTheGuiThreadInLibvlcsOrder) {
+  const std::vector<int> watched = {libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying,
+                                    libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerTimeChanged,
+                                    libvlc_MediaPlayerEndReached};
+  std::mutex rawLock;
+  std::vector<int> raw;       // as the raw hook saw them, in order
+  std::atomic<int> rawOffGui{0}; // raw calls for watched types on other threads
+  const std::thread::id gui = std::this_thread::get_id();
+  panel->OnMediaPlayerEvent = [&](libvlc_event_t_ptr e, void *) {
+    for (int t : watched)
+      if (e->type == t) {
+        std::lock_guard<std::mutex> guard(rawLock);
+        raw.push_back(e->type);
+        if (std::this_thread::get_id() != gui)
+          ++rawOffGui;
+      }
+  };
+  std::vector<int> delivered;
+  std::vector<int64_t> times;
+  bool hookFirst = true;
+  auto onGui = [&](int type) {
+    EXPECT_EQ(QThread::currentThread(), qApp->thread());
+    std::lock_guard<std::mutex> guard(rawLock);
+    // The raw hook has seen at least as many events of the watched types.
+    hookFirst = hookFirst && raw.size() > delivered.size();
+    delivered.push_back(type);
+  };
+  panel->OnMediaPlayerOpening = [&](QObject *) { onGui(libvlc_MediaPlayerOpening); };
+  panel->OnMediaPlayerPlaying = [&](QObject *) { onGui(libvlc_MediaPlayerPlaying); };
+  panel->OnMediaPlayerLengthChanged = [&](QObject *, int64_t) { onGui(libvlc_MediaPlayerLengthChanged); };
+  panel->OnMediaPlayerTimeChanged = [&](QObject *, int64_t t) {
+    onGui(libvlc_MediaPlayerTimeChanged);
+    times.push_back(t);
+  };
+  panel->OnMediaPlayerEndReached = [&](QObject *) { onGui(libvlc_MediaPlayerEndReached); };
+
+  panel->Play(MediaFile("short1.ts"));
+  ASSERT_TRUE(WaitFor([&] { return !delivered.empty() && delivered.back() == libvlc_MediaPlayerEndReached; }, 15000));
+  Settle(100);
+
+  {
+    std::lock_guard<std::mutex> guard(rawLock);
+    EXPECT_EQ(delivered, raw) << "the GUI thread got them in the order libvlc raised them";
+  }
+  EXPECT_TRUE(hookFirst);
+  EXPECT_GT(rawOffGui.load(), 0) << "the raw hook runs on libvlc's threads";
+  ASSERT_GE(delivered.size(), 5u);
+  EXPECT_EQ(delivered.front(), libvlc_MediaPlayerOpening);
+  auto first = [&](int type) {
+    return std::find(delivered.begin(), delivered.end(), type) - delivered.begin();
+  };
+  EXPECT_LT(first(libvlc_MediaPlayerOpening), first(libvlc_MediaPlayerPlaying));
+  EXPECT_LT(first(libvlc_MediaPlayerPlaying), first(libvlc_MediaPlayerTimeChanged));
+  EXPECT_LT(first(libvlc_MediaPlayerLengthChanged), static_cast<long>(delivered.size()) - 1);
+  EXPECT_EQ(delivered.back(), libvlc_MediaPlayerEndReached);
+  ASSERT_GE(times.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << "times rise";
+  EXPECT_GT(times.back(), 1000);
+}
+
+TEST_F(RealPlayer, WithoutUseEventsNothingArrives) {
+  panel->SetUseEvents(false);
+  std::atomic<int> raw{0};
+  int handled = 0;
+  panel->OnMediaPlayerEvent = [&](libvlc_event_t_ptr, void *) { ++raw; };
+  panel->OnMediaPlayerOpening = [&](QObject *) { ++handled; };
+  panel->OnMediaPlayerPlaying = [&](QObject *) { ++handled; };
+  panel->OnMediaPlayerTimeChanged = [&](QObject *, int64_t) { ++handled; };
+  panel->OnMediaPlayerEndReached = [&](QObject *) { ++handled; };
+  panel->OnMediaPlayerMediaChanged = [&](QObject *, const std::string &) { ++handled; };
+  panel->Play(MediaFile("short1.ts"));
+  ASSERT_TRUE(WaitState(libvlc_Ended, 15000));
+  Settle(100);
+  EXPECT_EQ(raw.load(), 0);
+  EXPECT_EQ(handled, 0);
+}
+
+TEST_F(RealPlayer, AFileThatCannotBeOpenedRaisesTheErrorEvent) {
+  int errors = 0;
+  panel->OnMediaPlayerEncounteredError = [&](QObject *s) {
+    EXPECT_EQ(s, panel);
+    ++errors;
+  };
+  // A file URL of a file that is not there: libvlc's file access fails at once. (The
+  // bytes of broken.ts are opened by libvlc's elementary-stream demuxer and simply end.)
+  panel->Play(QUrl::fromLocalFile(MediaFile("missing.ts")).toString());
+  ASSERT_TRUE(WaitFor([&] { return errors > 0; }, 10000));
+  Settle(100);
+  EXPECT_EQ(errors, 1);
+}
+
+TEST_F(RealPlayer, PauseResumeSeekAndStopOnARealPlayback) {
+  std::vector<int64_t> times;
+  bool inside = false;
+  panel->OnMediaPlayerTimeChanged = [&](QObject *, int64_t t) {
+    times.push_back(t);
+    inside = true;
+  };
+  panel->Play(MediaFile("test.ts"));
+  ASSERT_TRUE(WaitFor([&] { return !times.empty() && times.back() > 500; }, 10000));
+
+  panel->Pause();
+  ASSERT_TRUE(WaitState(libvlc_Paused, 3000));
+  panel->Pause(); // a paused player stays paused
+  Settle(300);
+  EXPECT_EQ(panel->GetState(), libvlc_Paused);
+
+  // Seeking while paused: libvlc moves, and the time event comes at once, inside the call.
+  inside = false;
+  times.clear();
+  panel->SetTimeMs(6000);
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(times, std::vector<int64_t>{6000});
+  EXPECT_TRUE(WaitFor([&] {
+    const int64_t t = Orvane::libvlc_media_player_get_time(panel->PlayerHandle);
+    return t >= 5500 && t <= 6600;
+  }, 5000)) << Orvane::libvlc_media_player_get_time(panel->PlayerHandle);
+  EXPECT_EQ(panel->GetState(), libvlc_Paused);
+
+  panel->Resume();
+  ASSERT_TRUE(WaitState(libvlc_Playing, 3000));
+  EXPECT_TRUE(panel->IsSeekable());
+
+  QElapsedTimer t;
+  t.start();
+  panel->Stop(1000);
+  EXPECT_LE(t.elapsed(), 1050 + 450);
+  EXPECT_FALSE(panel->IsPlaying());
+
+  panel->Play(MediaFile("test.ts"));
+  ASSERT_TRUE(WaitState(libvlc_Playing, 10000));
+  t.restart();
+  panel->Stop(0);
+  EXPECT_LE(t.elapsed(), 1050);
+  EXPECT_FALSE(panel->IsPlaying());
+}
+
+} // namespace
