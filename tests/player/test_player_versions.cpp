@@ -1,0 +1,137 @@
+// The player panel against fake libvlc builds of other versions, one per test program
+// (ORVANE_TEST_VARIANT names it): libvlc 4.0.0 (asynchronous stop, the changed seek and
+// deinterlace calls), libvlc 2.0.8 (no live title display) and no libvlc at all (the
+// missing instance reported to the user). No video output is involved.
+#define ORVANE_FAKE_TEST_SIDE
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeControl.h"
+#include "OrvanePlayerUnit.h"
+#include "PlayerTestSupport.h"
+
+using namespace PlayerTest;
+using namespace Orvane;
+
+namespace {
+
+using StateFn = void (*)(libvlc_media_player_t *, int);
+
+// Missing-function reports would mean a call that the loaded version does not have.
+std::vector<std::string> reports;
+void RecordReport(const std::string &text) { reports.push_back(text); }
+
+class Versions : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetReportSink(RecordReport);
+    reports.clear();
+    window = std::make_unique<QWidget>();
+    panel = new TOrvanePlayer(window.get());
+    FakeApi::Clear();
+  }
+  void TearDown() override {
+    window.reset();
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    SetReportSink(nullptr);
+  }
+  std::string Line(const std::string &name, const std::string &args) {
+    return name + " " + Ptr(panel->PlayerHandle) + " " + args;
+  }
+  std::vector<std::string> CallsOf(const std::string &name) {
+    return FakeApi::Calls(name + " " + Ptr(panel->PlayerHandle));
+  }
+  void Playing(bool hold) {
+    FakeApi::Get<StateFn>("fake_player_set_state")(panel->PlayerHandle, libvlc_Playing);
+    FakeApi::Get<StateFn>("fake_player_hold_state")(panel->PlayerHandle, hold ? 1 : 0);
+  }
+
+  std::unique_ptr<QWidget> window;
+  TOrvanePlayer *panel = nullptr;
+};
+
+#if defined(ORVANE_TEST_V4)
+
+TEST_F(Versions, Libvlc4StopsAsynchronouslyAndNeverCallsTheRemovedStop) {
+  ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+  ASSERT_EQ(LibVlcVersion, LIBVLC_V4_0_0);
+  Playing(true);
+  FakeApi::Clear();
+  panel->Stop(0);
+  EXPECT_EQ(CallsOf("libvlc_media_player_stop_async").size(), 1u);
+  EXPECT_TRUE(FakeApi::Calls("libvlc_media_player_stop").empty());
+  Playing(false);
+  // The destructor's stop takes the same road (TearDown checks that nothing was reported).
+}
+
+TEST_F(Versions, Libvlc4SeeksPreciselyAndDeinterlacesWithItsOwnArguments) {
+  ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+  FakeApi::Get<StateFn>("fake_player_set_state")(panel->PlayerHandle, libvlc_Paused);
+  FakeApi::Clear();
+  panel->SetTimeMs(5000);
+  EXPECT_EQ(CallsOf("libvlc_media_player_set_time"),
+            std::vector<std::string>{Line("libvlc_media_player_set_time", "5000 fast=0")});
+  panel->SetDeinterlaceFilter(deON);
+  panel->SetDeinterlaceMode(dmYADIF);
+  panel->SetDeinterlaceFilter(deOFF);
+  EXPECT_EQ(CallsOf("libvlc_video_set_deinterlace"),
+            (std::vector<std::string>{Line("libvlc_video_set_deinterlace", "1 discard"),
+                                      Line("libvlc_video_set_deinterlace", "1 yadif"),
+                                      Line("libvlc_video_set_deinterlace", "0 (null)")}));
+  panel->SetTitleShow(true);
+  EXPECT_EQ(CallsOf("libvlc_media_player_set_video_title_display"),
+            std::vector<std::string>{Line("libvlc_media_player_set_video_title_display", "0 2000")});
+}
+
+#elif defined(ORVANE_TEST_V2_0)
+
+TEST_F(Versions, BeforeLibvlc21TheTitleIsOnlyAStartOption) {
+  panel->SetTitleShow(true);
+  ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+  bool titleOption = false;
+  for (const std::string &l : FakeApi::Calls("libvlc_new"))
+    titleOption = titleOption || l.find("=--video-title-show") != std::string::npos;
+  EXPECT_TRUE(titleOption) << "the panel's TitleShow reaches the instance";
+  panel->SetTitleShowPos(plvPosBottom);
+  panel->SetTitleShowTimeOut(100);
+  panel->SetTitleShow(false);
+  panel->GetPlayerHandle();
+  EXPECT_TRUE(FakeApi::Calls("libvlc_media_player_set_video_title_display").empty());
+  EXPECT_FALSE(panel->TitleShow());
+  EXPECT_EQ(panel->TitleShowPos(), plvPosBottom);
+  EXPECT_EQ(panel->TitleShowTimeOut(), 100u);
+}
+
+#elif defined(ORVANE_TEST_NO_LIBVLC)
+
+TEST_F(Versions, WithoutLibvlcEveryCallReportsTheLoadersTextToAHandler) {
+  panel->LastError = "untouched";
+  EXPECT_EQ(panel->GetPlayerHandle(), nullptr);
+  EXPECT_FALSE(LibVlcLastError.empty());
+  EXPECT_EQ(panel->LastError, "untouched") << "nothing is stored without a handler";
+  int calls = 0;
+  panel->OnMediaPlayerEncounteredError = [&](QObject *s) {
+    EXPECT_EQ(s, panel);
+    ++calls;
+  };
+  EXPECT_EQ(panel->GetPlayerHandle(), nullptr);
+  EXPECT_EQ(panel->GetPlayerHandle(), nullptr);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(panel->LastError, LibVlcLastError);
+  // Everything else does nothing.
+  panel->BindVideoWindow();
+  panel->Stop(1000);
+  panel->SetDeinterlaceFilter(deON);
+  panel->SetTitleShow(true);
+  EXPECT_EQ(panel->GetState(), libvlc_NothingSpecial);
+  EXPECT_FALSE(panel->IsSeekable());
+}
+
+#endif
+
+} // namespace
