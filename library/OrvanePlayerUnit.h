@@ -272,6 +272,10 @@ public:
   /// Stores TitleShowTimeOut and applies the title display to a live media player.
   void SetTitleShowTimeOut(uint32_t value);
   /// The video output module given to libvlc as "--vout=" (voDefault: none).
+  /// The video output the instance starts with. For the video window libvlc 3 chooses the
+  /// output itself (OpenGL first; "--gl=none --gles2=none" in StartOptions rule OpenGL out):
+  /// voDummy binds no window, and a Windows output elsewhere is reported through LastError
+  /// and OnMediaPlayerEncounteredError when the media player is made.
   TVideoOutput VideoOutput() const { return FVideoOutput; }
   /// Stores VideoOutput; it takes effect when the instance is made.
   void SetVideoOutput(TVideoOutput value) { FVideoOutput = value; }
