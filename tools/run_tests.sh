@@ -25,7 +25,8 @@ cmake --build "$build-mingw" -j "$jobs"
 
 step "ASan + UBSan build"
 configure_build "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OFF
-(cd "$build-asan" &&
+# Leaks of system libraries are suppressed (tools/lsan.supp), which needs full stacks.
+(cd "$build-asan" && ASAN_OPTIONS=${ASAN_OPTIONS:-fast_unwind_on_malloc=0} \
   LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp} ctest -L asan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "TSan build"
