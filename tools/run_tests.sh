@@ -31,7 +31,9 @@ configure_build "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OF
 
 step "TSan build"
 configure_build "$build-tsan" -DORVANE_SANITIZER=thread -DORVANE_BUILD_DEMOS=OFF
-(cd "$build-tsan" && ctest -L tsan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
+# Reports inside uninstrumented system libraries are suppressed (tools/tsan.supp).
+(cd "$build-tsan" && TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$here/tools/tsan.supp} \
+  ctest -L tsan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "main build"
 configure_build "$build" -DORVANE_BUILD_BENCH=ON
