@@ -9,7 +9,13 @@ if(NOT WIN32)
                   SOURCES test_medialist_demo_form.cpp "${medialist_demo_dir}/MainFormUnit.h"
                           "${medialist_demo_dir}/MainFormUnit.cpp" "${medialist_demo_dir}/MainFormUnit.ui"
                   LIBS Orvane::qt Qt6::Widgets GUI MEDIA LABELS asan TIMEOUT 180
-                  ARGS --gtest_filter=-*WithoutLibvlc*)
+                  ARGS --gtest_filter=-*WithoutLibvlc*
+                  # The form leaves the video output to libvlc, which picks OpenGL here: mesa
+                  # unloads its driver when the context goes, and what the driver and
+                  # libplacebo kept then shows as leaks of an unknown module that no
+                  # suppression can name. Memory errors are still caught; the list's own leaks
+                  # are checked by the medialist tests (X11 output).
+                  ENV "DBUS_SESSION_BUS_ADDRESS=disabled:" "ASAN_OPTIONS=detect_leaks=0")
   set_target_properties(demo_medialist_form PROPERTIES AUTOMOC ON AUTOUIC ON)
   target_include_directories(demo_medialist_form PRIVATE "${medialist_demo_dir}")
   file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/no-libvlc")
@@ -17,7 +23,7 @@ if(NOT WIN32)
            COMMAND "${ORVANE_RUN_WITH_X}" $<TARGET_FILE:demo_medialist_form>
                    --gtest_filter=*WithoutLibvlc*)
   set_tests_properties(demo_medialist_form_no_libvlc PROPERTIES TIMEOUT 60 LABELS asan
-    ENVIRONMENT "ORVANE_LIBVLC_DIR=${CMAKE_CURRENT_BINARY_DIR}/no-libvlc;VLC_VERBOSE=-1")
+    ENVIRONMENT "ORVANE_LIBVLC_DIR=${CMAKE_CURRENT_BINARY_DIR}/no-libvlc;VLC_VERBOSE=-1;DBUS_SESSION_BUS_ADDRESS=disabled:;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp")
 
   # The program as the README's command starts it.
   if(TARGET DemoOrvaneMediaListPlayer)

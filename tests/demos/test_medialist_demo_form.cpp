@@ -142,6 +142,7 @@ protected:
     const QString dir = QStringLiteral(ORVANE_TEST_MEDIA_DIR "/../out/demo_medialist_form");
     ASSERT_TRUE(QDir().mkpath(dir));
     ASSERT_TRUE(QDir::setCurrent(dir));
+    KeepLibvlcPluginsLoaded();
     form = std::make_unique<TMainForm>();
   }
   void TearDown() override { form.reset(); }

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "OrvaneUnit.h"
+
 namespace MediaListTest {
 
 // Made before the first test and destroyed before the program's exit handlers run (a static
@@ -34,6 +36,19 @@ public:
 
 inline const ::testing::Environment *const appEnvironment =
     ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+/// Holds one libvlc instance for the rest of the process. libvlc 3 unloads its plugins when
+/// the last instance goes; what a plugin left allocated then shows in leak reports under an
+/// unknown module, which no suppression can name. With the plugins kept loaded, such blocks
+/// stay attributed to their libraries (or reachable).
+inline void KeepLibvlcPluginsLoaded() {
+  static libvlc_instance_t *keeper = [] {
+    Orvane::LoadLibVlcDefault();
+    const char *args[] = {"--ignore-config", "--quiet"};
+    return Orvane::LibVlcHandle && Orvane::libvlc_new ? Orvane::libvlc_new(2, args) : nullptr;
+  }();
+  (void)keeper;
+}
 
 /// Polls until done or the time-out (ms) has passed, delivering events meanwhile.
 inline bool WaitFor(const std::function<bool()> &done, int timeoutMs) {

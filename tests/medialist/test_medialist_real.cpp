@@ -99,6 +99,7 @@ struct NextItems {
 class MediaListReal : public ::testing::Test {
 protected:
   void SetUp() override {
+    KeepLibvlcPluginsLoaded();
     player = std::make_unique<TOrvanePlayer>();
     player->SetStartOptions({QStringLiteral("--aout=dummy"), QStringLiteral("--gl=none"),
                              QStringLiteral("--gles2=none")});
