@@ -25,9 +25,9 @@ cmake --build "$build-mingw" -j "$jobs"
 
 step "ASan + UBSan build"
 configure_build "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OFF
-# Leaks of system libraries are suppressed (tools/lsan.supp), which needs full stacks.
-(cd "$build-asan" && ASAN_OPTIONS=${ASAN_OPTIONS:-fast_unwind_on_malloc=0} \
-  LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp} ctest -L asan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
+# Leaks of system libraries are suppressed (tools/lsan.supp). Full allocation stacks
+# (fast_unwind_on_malloc=0) are left to the tests that need them: they slow libvlc down.
+(cd "$build-asan" && LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp} ctest -L asan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "TSan build"
 configure_build "$build-tsan" -DORVANE_SANITIZER=thread -DORVANE_BUILD_DEMOS=OFF
