@@ -230,6 +230,23 @@ TEST_F(MediaListDemoForm, StartsWithItsCaptionFiveRowsAndTheFormsLayout) {
     EXPECT_EQ(b.w->geometry(), b.at900x600) << b.w->objectName().toStdString() << " at 900x600";
 }
 
+TEST_F(MediaListDemoForm, TheTimeLabelIsOneEventBehindTheBar) {
+  form->PlayerMediaPlayerLengthChanged(form->Player, 120000);
+  form->PlayerMediaPlayerTimeChanged(form->Player, 61000);
+  form->PlayerMediaPlayerTimeChanged(form->Player, 61250);
+  EXPECT_EQ(form->TimePanel->text(), QStringLiteral("00:01:01.000/00:02:00.000"));
+  EXPECT_EQ(form->InfoTrackBar->value(), 61250);
+  EXPECT_EQ(form->InfoTrackBar->maximum(), 120000);
+  // Without a row selected a click on the list plays nothing.
+  form->PlayListBox->setCurrentRow(-1);
+  form->PlayListBoxClick(form->PlayListBox);
+  EXPECT_EQ(form->Player->GetState(), libvlc_NothingSpecial);
+  // The end of a medium empties the label and moves the bar to 0.
+  form->PlayerMediaPlayerEndReached(form->Player);
+  EXPECT_EQ(form->TimePanel->text(), QString());
+  EXPECT_EQ(form->InfoTrackBar->value(), 0);
+}
+
 TEST_F(MediaListDemoForm, ALiveSessionWithRealClicks) {
   form->show();
   ASSERT_TRUE(WaitFor([&] { return form->isVisible(); }, 3000));

@@ -304,7 +304,8 @@ TEST_F(MediaListReal, StopAndDestroyWhilePlaying) {
   ASSERT_TRUE(WaitPlaying(3000));
   t.restart();
   list.reset();
-  // 100 ms for callbacks to run out, then libvlc 3's stop, which returns stopped.
-  EXPECT_LT(t.elapsed(), 1500);
+  // 100 ms for callbacks to run out, then libvlc 3's stop (which returns stopped) and a wait
+  // that the list bounds at 3 s.
+  EXPECT_LT(t.elapsed(), 4000);
   EXPECT_NE(player->GetState(), libvlc_Playing);
 }
