@@ -1,5 +1,6 @@
 // Operating-system services on Linux and other POSIX systems.
 #include "Platform.h"
+#include "FpuMasks.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -143,24 +144,10 @@ std::string PlatformReadVersionInfoValue(const std::string &, const std::string 
 std::string PlatformUtf8ToSystem(const char *text) { return text ? text : ""; }
 
 void PlatformMaskFpuExceptions() {
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-  // x87: mask invalid operation (bit 0) and precision (bit 5), other bits unchanged.
-  unsigned short cw = 0;
-  __asm__ __volatile__("fnstcw %0" : "=m"(cw));
-  cw = static_cast<unsigned short>(cw | 0x21);
-  __asm__ __volatile__("fldcw %0" : : "m"(cw));
-#if defined(__i386__)
-  const bool hasSse = __builtin_cpu_supports("sse");
-#else
-  const bool hasSse = true;
-#endif
-  if (hasSse) {
-    // MXCSR: its six exception-mask bits (7 to 12) take the x87 word's six mask bits.
-    unsigned int mxcsr = 0;
-    __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
-    mxcsr = (mxcsr & ~(0x3Fu << 7)) | ((static_cast<unsigned int>(cw) & 0x3Fu) << 7);
-    __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
-  }
+#if defined(__GNUC__) && defined(__i386__)
+  MaskX86FpuExceptions(__builtin_cpu_supports("sse"));
+#elif defined(__GNUC__) && defined(__x86_64__)
+  MaskX86FpuExceptions(true);
 #endif
 }
 

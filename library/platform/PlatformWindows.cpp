@@ -1,6 +1,7 @@
 // Operating-system services on Windows: registry, LoadLibraryA, version resources,
 // SetErrorMode, MessageBoxA, floating-point masks.
 #include "Platform.h"
+#include "FpuMasks.h"
 
 #include <windows.h>
 
@@ -113,24 +114,10 @@ std::string PlatformUtf8ToSystem(const char *text) {
 }
 
 void PlatformMaskFpuExceptions() {
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-  // x87: mask invalid operation (bit 0) and precision (bit 5), other bits unchanged.
-  unsigned short cw = 0;
-  __asm__ __volatile__("fnstcw %0" : "=m"(cw));
-  cw = static_cast<unsigned short>(cw | 0x21);
-  __asm__ __volatile__("fldcw %0" : : "m"(cw));
-#if defined(__i386__)
-  const bool hasSse = IsProcessorFeaturePresent(PF_XMMI_INSTRUCTIONS_AVAILABLE) != 0;
-#else
-  const bool hasSse = true;
-#endif
-  if (hasSse) {
-    // MXCSR: its six exception-mask bits (7 to 12) take the x87 word's six mask bits.
-    unsigned int mxcsr = 0;
-    __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr));
-    mxcsr = (mxcsr & ~(0x3Fu << 7)) | ((static_cast<unsigned int>(cw) & 0x3Fu) << 7);
-    __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr));
-  }
+#if defined(__GNUC__) && defined(__i386__)
+  MaskX86FpuExceptions(IsProcessorFeaturePresent(PF_XMMI_INSTRUCTIONS_AVAILABLE) != 0);
+#elif defined(__GNUC__) && defined(__x86_64__)
+  MaskX86FpuExceptions(true);
 #elif defined(_MSC_VER) && (defined(_M_IX86) || defined(_M_X64))
   unsigned int current = 0;
   _controlfp_s(&current, current | _EM_INVALID | _EM_INEXACT, _EM_INVALID | _EM_INEXACT);
