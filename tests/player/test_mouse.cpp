@@ -3,72 +3,26 @@
 // Video output: xcb_x11 ("--gl=none --gles2=none"); sound: "--aout=dummy".
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QPixmap>
-#include <QProcess>
-#include <QScreen>
 #include <QSet>
 #include <QWindow>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "OrvanePlayerUnit.h"
+#include "support/ScreenSupport.h"
+#include "support/TestApplication.h"
+#include "support/Xdotool.h"
 
 using Orvane::TOrvanePlayer;
+using namespace OrvaneTest;
 
 namespace {
 
-// One application for the whole run, made before the first test and destroyed before the
-// program's exit handlers run (a static one would be destroyed after Qt's own globals).
-class AppEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test_mouse";
-    static char *argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-  }
-  void TearDown() override {
-    delete app;
-    app = nullptr;
-  }
-  static QApplication *app;
-};
-QApplication *AppEnvironment::app = nullptr;
-const ::testing::Environment *const appEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-QApplication &App() { return *AppEnvironment::app; }
-
-// Bounded poll that keeps the GUI thread's events flowing.
-bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-// Lets what is already queued (the X events of a finished xdotool run) be delivered.
-void Settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-void Xdotool(const QStringList &args) {
-  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
-}
+const ::testing::Environment *const appEnvironment = AddAppEnvironment("test_mouse");
 
 // Moves the pointer to a point of the widget (away first, so that a move always happens),
 // then runs the given xdotool commands there.
@@ -76,13 +30,6 @@ void PointerAt(QWidget *w, QPoint p, const QStringList &then = {}) {
   const QPoint g = w->mapToGlobal(p);
   Xdotool({"mousemove", "1200", "1000"});
   Xdotool(QStringList{"mousemove", QString::number(g.x()), QString::number(g.y())} + then);
-}
-
-// The player's pixels as the screen shows them (libvlc's window included).
-QImage Grab(TOrvanePlayer *player) {
-  const QPoint g = player->mapToGlobal(QPoint(0, 0));
-  return QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), player->width(),
-                                                      player->height()).toImage();
 }
 
 // Distinct colours (coarsely quantised) on a grid of samples.
@@ -124,7 +71,7 @@ protected:
     Orvane::libvlc_media_player_play(mp);
     ASSERT_TRUE(WaitFor([] { return player->IsPlaying(); }, 10000));
     // The test pattern, not the black panel, once libvlc shows frames.
-    ASSERT_TRUE(WaitFor([] { return ColourCount(Grab(player)) >= 8; }, 10000))
+    ASSERT_TRUE(WaitFor([] { return ColourCount(GrabOnScreen(player)) >= 8; }, 10000))
         << "no video in the panel";
   }
 
@@ -191,7 +138,7 @@ TEST_F(MouseOverVideo, OverlayCoversTheVideoWindowAndTheVideoShowsThrough) {
   EXPECT_FALSE(player->MouseEventCtrl->testAttribute(Qt::WA_NativeWindow));
   EXPECT_TRUE(player->MouseEventCtrl->isVisible());
   EXPECT_EQ(player->MouseEventCtrl->geometry(), QRect(0, 0, 640, 360));
-  const QImage shot = Grab(player);
+  const QImage shot = GrabOnScreen(player);
   shot.save(QDir::temp().filePath(QStringLiteral("orvane_mouse_overlay_playing.png")));
   EXPECT_GE(ColourCount(shot), 8);
   // testsrc's colour bars: the frame's top row is not the panel's black.
@@ -259,7 +206,7 @@ TEST_F(MouseOverVideo, VideoLanGetsNoneAndSwitchingBackRestoresThem) {
   ASSERT_TRUE(player->IsPlaying());
   PointerAt(player, QPoint(300, 200), {"click", "1"});
   EXPECT_EQ(LogAfter(3), (Log{"down L 300,200", "click", "up L 300,200"}));
-  EXPECT_GE(ColourCount(Grab(player)), 8);
+  EXPECT_GE(ColourCount(GrabOnScreen(player)), 8);
 }
 
 TEST_F(MouseOverVideo, OverlayFollowsResizeInBothModes) {

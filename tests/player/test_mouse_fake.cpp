@@ -6,9 +6,7 @@
 #define ORVANE_FAKE_TEST_SIDE
 #include "FakeControl.h"
 
-#include <QApplication>
 #include <QDrag>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -19,63 +17,19 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "OrvanePlayerUnit.h"
+#include "support/TestApplication.h"
 
 using Orvane::TOrvanePlayer;
+using namespace OrvaneTest;
 
 namespace {
 
-// One application for the whole run, made before the first test and destroyed before the
-// program's exit handlers run (a static one would be destroyed after Qt's own globals).
-class AppEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test_mouse_fake";
-    static char *argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-  }
-  void TearDown() override {
-    delete app;
-    app = nullptr;
-  }
-  static QApplication *app;
-};
-QApplication *AppEnvironment::app = nullptr;
-const ::testing::Environment *const appEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-QApplication &App() { return *AppEnvironment::app; }
-
-bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-void Settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-std::string Ptr(const void *p) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%p", p);
-  return buf;
-}
+const ::testing::Environment *const appEnvironment = AddAppEnvironment("test_mouse_fake");
 
 // The recorded mouse and key input calls, in order.
 std::vector<std::string> InputCalls() {

@@ -19,41 +19,13 @@
 
 #include "OrvanePlayerUnit.h"
 #include "OrvaneUnit.h"
+#include "support/TestApplication.h"
+
+using namespace OrvaneTest;
 
 namespace {
 
-// One application for the whole run, made before the first test and destroyed before the
-// program's exit handlers run (a static one would be destroyed after Qt's own globals).
-class AppEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test_report_sink";
-    static char *argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-  }
-  void TearDown() override {
-    delete app;
-    app = nullptr;
-  }
-  static QApplication *app;
-};
-QApplication *AppEnvironment::app = nullptr;
-const ::testing::Environment *const appEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-QApplication &App() { return *AppEnvironment::app; }
-
-bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+const ::testing::Environment *const appEnvironment = AddAppEnvironment("test_report_sink");
 
 QMessageBox *OpenBox() {
   for (QWidget *w : QApplication::topLevelWidgets())
