@@ -5,19 +5,15 @@ if(NOT WIN32)
   # The form in the test program, driven by real clicks; with the real libvlc, and once more
   # without any libvlc (the loader pointed at an empty folder).
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
-  orvane_add_test(NAME demo_medialist_form
-                  SOURCES test_medialist_demo_form.cpp "${medialist_demo_dir}/MainFormUnit.h"
-                          "${medialist_demo_dir}/MainFormUnit.cpp" "${medialist_demo_dir}/MainFormUnit.ui"
-                  LIBS Orvane::qt Qt6::Widgets GUI MEDIA LABELS asan TIMEOUT 180
-                  ARGS --gtest_filter=-*WithoutLibvlc*
-                  # The form leaves the video output to libvlc, which picks OpenGL here: mesa
-                  # unloads its driver when the context goes, and what the driver and
-                  # libplacebo kept then shows as leaks of an unknown module that no
-                  # suppression can name. Memory errors are still caught; the list's own leaks
-                  # are checked by the medialist tests (X11 output).
-                  ENV "DBUS_SESSION_BUS_ADDRESS=disabled:" "ASAN_OPTIONS=detect_leaks=0")
-  set_target_properties(demo_medialist_form PROPERTIES AUTOMOC ON AUTOUIC ON)
-  target_include_directories(demo_medialist_form PRIVATE "${medialist_demo_dir}")
+  demo_form_test(demo_medialist_form "${medialist_demo_dir}" test_medialist_demo_form.cpp
+                 LIBS Orvane::qt Qt6::Widgets GUI MEDIA LABELS asan TIMEOUT 180
+                 ARGS --gtest_filter=-*WithoutLibvlc*
+                 # The form leaves the video output to libvlc, which picks OpenGL here: mesa
+                 # unloads its driver when the context goes, and what the driver and
+                 # libplacebo kept then shows as leaks of an unknown module that no
+                 # suppression can name. Memory errors are still caught; the list's own leaks
+                 # are checked by the medialist tests (X11 output).
+                 ENV "DBUS_SESSION_BUS_ADDRESS=disabled:" "ASAN_OPTIONS=detect_leaks=0")
   file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/no-libvlc")
   add_test(NAME demo_medialist_form_no_libvlc
            COMMAND "${ORVANE_RUN_WITH_X}" $<TARGET_FILE:demo_medialist_form>
@@ -26,13 +22,6 @@ if(NOT WIN32)
     ENVIRONMENT "ORVANE_LIBVLC_DIR=${CMAKE_CURRENT_BINARY_DIR}/no-libvlc;VLC_VERBOSE=-1;DBUS_SESSION_BUS_ADDRESS=disabled:;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp")
 
   # The program as the README's command starts it.
-  if(TARGET DemoOrvaneMediaListPlayer)
-    find_package(Qt6 REQUIRED COMPONENTS Gui)
-    find_package(X11 REQUIRED)
-    orvane_add_test(NAME demo_medialist_run SOURCES test_medialist_demo_run.cpp
-                    LIBS Qt6::Gui X11::X11 GUI MEDIA TIMEOUT 120)
-    add_dependencies(demo_medialist_run DemoOrvaneMediaListPlayer)
-    target_compile_definitions(demo_medialist_run PRIVATE
-      MEDIALIST_DEMO_PROGRAM="$<TARGET_FILE:DemoOrvaneMediaListPlayer>")
-  endif()
+  demo_run_test(demo_medialist_run DemoOrvaneMediaListPlayer test_medialist_demo_run.cpp
+                MEDIALIST_DEMO_PROGRAM)
 endif()

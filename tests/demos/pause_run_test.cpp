@@ -6,40 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QProcess>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QThread>
-
-#include <X11/Xlib.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "support/ScreenSupport.h"
+#include "support/DemoRun.h"
+
+using namespace OrvaneTest;
+
 namespace {
 
-const QString MediaDir = QStringLiteral(ORVANE_TEST_MEDIA_DIR);
 // The panel inside the form, and the video inside the panel: 640x360 fitted into 391x240.
 const QRect PanelRect(12, 44, 391, 240);
 const QRect VideoInPanel(0, 10, 391, 220);
 const QPoint PlayButtonCentre(164 + 37, 300 + 12);
 const QPoint EditCentre(12 + 195, 12 + 10);
-
-QString Run(const QString &program, const QStringList &args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(10000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString Xdotool(const QStringList &args) { return Run(QStringLiteral("xdotool"), args); }
 
 /// Mean absolute difference per channel (0..255) of two images scaled to a small common size.
 double Difference(const QImage &a, const QImage &b) {
@@ -69,40 +56,12 @@ int ChangedPixels(const QImage &a, const QImage &b) {
   return n;
 }
 
-double MeanBrightness(const QImage &img) {
-  const QImage s = img.scaled(40, 24).convertToFormat(QImage::Format_RGB32);
-  double sum = 0;
-  for (int r = 0; r < s.height(); ++r)
-    for (int c = 0; c < s.width(); ++c)
-      sum += qGray(s.pixel(c, r));
-  return sum / (s.width() * s.height());
-}
-
-class PauseDemoRun : public ::testing::Test {
+class PauseDemoRun : public DemoRun {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(root.isValid());
-    // The folder that holds _testFiles, and the working directory two levels below it.
-    ASSERT_TRUE(QDir(root.path()).mkpath("_testFiles"));
-    ASSERT_TRUE(QDir(root.path()).mkpath("out/demo"));
-    ASSERT_TRUE(QFile::link(MediaDir + "/test.ts", root.path() + "/_testFiles/test.ts"));
-    display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-  }
-  void TearDown() override {
-    if (demo.state() != QProcess::NotRunning) {
-      demo.kill();
-      demo.waitForFinished(3000);
-    }
-    if (display)
-      XCloseDisplay(display);
-  }
+  void SetUp() override { PrepareRun({"test.ts"}); }
 
   QImage GrabPanel() {
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(window, PanelRect.x(), PanelRect.y(), PanelRect.width(), PanelRect.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return GrabWindowRect(window, PanelRect).convertToFormat(QImage::Format_RGB32);
   }
 
   /// The opening pictures of test.ts as ffmpeg decodes them, scaled to the video's place.
@@ -110,7 +69,7 @@ protected:
     const QString dir = root.path() + "/ref";
     QDir().mkpath(dir);
     QProcess ff;
-    ff.start("ffmpeg", {"-v", "error", "-nostdin", "-i", MediaDir + "/test.ts", "-vf",
+    ff.start("ffmpeg", {"-v", "error", "-nostdin", "-i", MediaDir() + "/test.ts", "-vf",
                         "scale=391:220", "-frames:v", QString::number(count), dir + "/%03d.png"});
     ff.waitForFinished(30000);
     std::vector<QImage> frames;
@@ -118,48 +77,19 @@ protected:
       frames.emplace_back(QImage(QString("%1/%2.png").arg(dir).arg(i, 3, 10, QChar('0'))));
     return frames;
   }
-
-  /// Sends what a window manager sends when the user closes the window.
-  void CloseLikeTheWindowManager() {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = window;
-    ev.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &ev);
-    XFlush(display);
-  }
-
-  QTemporaryDir root;
-  QProcess demo;
-  Display *display = nullptr;
-  WId window = 0;
 };
 
 } // namespace
 
 TEST_F(PauseDemoRun, PlaysPausesAtTheOpeningResumesOnPlayAndEndsOnClose) {
-  demo.setWorkingDirectory(root.path() + "/out/demo");
-  demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  demo.start(QStringLiteral(PAUSE_DEMO_PROGRAM), {});
-  ASSERT_TRUE(demo.waitForStarted(5000));
+  ASSERT_TRUE(StartDemo(QStringLiteral(PAUSE_DEMO_PROGRAM)));
 
   // The window, found by its caption.
-  QElapsedTimer t;
-  t.start();
-  QString id;
-  while (id.isEmpty() && t.elapsed() < 15000) {
-    id = Xdotool({"search", "--onlyvisible", "--name", "^DemoOrvanePlayerPauseAtStart"})
-             .section('\n', 0, 0);
-    if (id.isEmpty())
-      QThread::msleep(100);
-  }
+  const QString id = FindWindowByName("^DemoOrvanePlayerPauseAtStart");
   ASSERT_FALSE(id.isEmpty()) << "no window appeared";
   window = id.toULong();
   const QString suffix = sizeof(void *) == 8 ? " Qt LINUX x64" : " Qt LINUX x32";
-  EXPECT_EQ(Xdotool({"getwindowname", id}), "DemoOrvanePlayerPauseAtStart" + suffix);
+  EXPECT_EQ(XdotoolOutput({"getwindowname", id}), "DemoOrvanePlayerPauseAtStart" + suffix);
 
   // It plays at once and pauses itself: the panel shows a picture that then stops moving.
   // libvlc shows the first picture a while before the clock runs, so the picture must be
@@ -168,7 +98,8 @@ TEST_F(PauseDemoRun, PlaysPausesAtTheOpeningResumesOnPlayAndEndsOnClose) {
   QImage paused;
   bool moved = false;
   int stillRounds = 0;
-  t.restart();
+  QElapsedTimer t;
+  t.start();
   while (paused.isNull() && t.elapsed() < 15000) {
     QThread::msleep(moved ? 300 : 40);
     const QImage now = GrabPanel();
@@ -216,9 +147,9 @@ TEST_F(PauseDemoRun, PlaysPausesAtTheOpeningResumesOnPlayAndEndsOnClose) {
   EXPECT_EQ(ChangedPixels(GrabPanel(), paused), 0) << "the picture moved while paused";
 
   // The edit box holds the path: select it and copy it, as a user would.
-  Xdotool({"mousemove", "--window", id, QString::number(EditCentre.x()),
-           QString::number(EditCentre.y()), "click", "1"});
-  Xdotool({"key", "ctrl+a", "ctrl+c"});
+  XdotoolOutput({"mousemove", "--window", id, QString::number(EditCentre.x()),
+                 QString::number(EditCentre.y()), "click", "1"});
+  XdotoolOutput({"key", "ctrl+a", "ctrl+c"});
   t.restart();
   QString copied;
   while (copied != "../../_testFiles/test.ts" && t.elapsed() < 5000) {
@@ -229,8 +160,8 @@ TEST_F(PauseDemoRun, PlaysPausesAtTheOpeningResumesOnPlayAndEndsOnClose) {
   EXPECT_EQ(ChangedPixels(GrabPanel(), paused), 0) << "the edit box resumed playback";
 
   // A real click on "Play" resumes; the picture moves on.
-  Xdotool({"mousemove", "--window", id, QString::number(PlayButtonCentre.x()),
-           QString::number(PlayButtonCentre.y()), "click", "1"});
+  XdotoolOutput({"mousemove", "--window", id, QString::number(PlayButtonCentre.x()),
+                 QString::number(PlayButtonCentre.y()), "click", "1"});
   t.restart();
   bool resumed = false;
   while (!resumed && t.elapsed() < 5000) {

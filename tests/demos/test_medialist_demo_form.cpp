@@ -6,14 +6,10 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -25,8 +21,11 @@
 
 #include "MainFormUnit.h"
 #include "medialist/MediaListTestSupport.h"
+#include "support/ScreenSupport.h"
+#include "support/Xdotool.h"
 
 using namespace MediaListTest;
+using namespace OrvaneTest;
 using Orvane::FormatPlayTime;
 
 // Readable rectangles in failure messages.
@@ -39,10 +38,6 @@ namespace {
 QString Caption() {
   return QStringLiteral("DemoOrvaneMediaListPlayer Qt LINUX x") +
          QString::number(static_cast<int>(sizeof(void *) * 8));
-}
-
-void Xdotool(const QStringList &args) {
-  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
 }
 
 QPoint Global(QWidget *w, QPoint p) { return w->mapToGlobal(p); }
@@ -98,25 +93,6 @@ int64_t ParseTime(const QString &text) {
          text.section('.', 1, 1).toLongLong();
 }
 
-double MeanBrightness(const QImage &img) {
-  const QImage s = img.scaled(40, 24).convertToFormat(QImage::Format_RGB32);
-  double sum = 0;
-  for (int r = 0; r < s.height(); ++r)
-    for (int c = 0; c < s.width(); ++c)
-      sum += qGray(s.pixel(c, r));
-  return sum / (s.width() * s.height());
-}
-
-// Distinct colours of a small copy: a test pattern has many, a black or grey panel few.
-int Colours(const QImage &img) {
-  const QImage s = img.scaled(60, 40).convertToFormat(QImage::Format_RGB32);
-  QSet<QRgb> seen;
-  for (int r = 0; r < s.height(); ++r)
-    for (int c = 0; c < s.width(); ++c)
-      seen.insert(s.pixel(c, r) & 0xE0E0E0);
-  return seen.size();
-}
-
 // The video output module that libvlc loaded into this process.
 QString LoadedVideoOutput() {
   QFile maps(QStringLiteral("/proc/self/maps"));
@@ -155,12 +131,7 @@ protected:
   int64_t PlayerTime() const {
     return Orvane::libvlc_media_player_get_time(form->Player->PlayerHandle);
   }
-  QImage GrabPlayer() const {
-    const QPoint g = form->Player->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, g.x(), g.y(), form->Player->width(), form->Player->height())
-        .toImage();
-  }
+  QImage GrabPlayer() const { return GrabOnScreen(form->Player); }
 
   std::unique_ptr<TMainForm> form;
 };
@@ -273,11 +244,7 @@ TEST_F(MediaListDemoForm, ALiveSessionWithRealClicks) {
 
   // A screenshot while it plays: the test pattern inside the panel.
   const QImage shot = GrabPlayer();
-  const QImage window = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, form->mapToGlobal(QPoint(0, 0)).x(),
-                                         form->mapToGlobal(QPoint(0, 0)).y(), form->width(),
-                                         form->height())
-                            .toImage();
+  const QImage window = GrabOnScreen(form.get());
   window.save(QStringLiteral(ORVANE_TEST_MEDIA_DIR "/../demo_medialist_playing.png"));
   std::printf("[ info ] video output: %s\n", LoadedVideoOutput().toUtf8().constData());
   EXPECT_GT(MeanBrightness(shot), 30.0);
