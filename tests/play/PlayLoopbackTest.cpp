@@ -14,12 +14,12 @@
 
 #include "LoopbackHttp.h"
 #include "OrvanePlayerUnit.h"
+#include "support/TestSupport.h"
 
 using namespace std::chrono_literals;
+using namespace OrvaneTest;
 
 namespace {
-
-const QString Media = QStringLiteral(ORVANE_TEST_MEDIA_DIR);
 
 /// The location of the player's current media, as libvlc gives it.
 QString CurrentMrl(Orvane::TOrvanePlayer &player) {
@@ -34,22 +34,11 @@ QString CurrentMrl(Orvane::TOrvanePlayer &player) {
   return out;
 }
 
-template <typename Pred> bool WaitFor(Pred pred, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
 class PlayLoopback : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     server = new LoopbackHttp;
-    const QString subItem = QUrl::fromLocalFile(Media + "/short1.ts").toString();
+    const QString subItem = QUrl::fromLocalFile(MediaFile("short1.ts")).toString();
     server->AddPage("/watch?v=pls",
                     {"audio/x-scpls",
                      "[playlist]\nNumberOfEntries=1\nFile1=" + subItem.toStdString() +
@@ -94,7 +83,7 @@ int PlayLoopback::bindError = 0;
 } // namespace
 
 TEST_F(PlayLoopback, PageResolvesIntoItsSubItemWhichThenPlays) {
-  const QString subItem = QUrl::fromLocalFile(Media + "/short1.ts").toString();
+  const QString subItem = QUrl::fromLocalFile(MediaFile("short1.ts")).toString();
   QElapsedTimer t;
   t.start();
   // Capitals still take the site's path; the wait limit is replaced.

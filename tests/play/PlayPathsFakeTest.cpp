@@ -15,8 +15,10 @@
 #define ORVANE_FAKE_TEST_SIDE
 #include "FakeControl.h"
 #include "OrvanePlayerUnit.h"
+#include "support/TestSupport.h"
 
 using Orvane::TOrvanePlayer;
+using OrvaneTest::Ptr;
 
 namespace {
 
@@ -57,9 +59,7 @@ protected:
   void Release() { FakeApi::Get<::HoldState>("fake_player_hold_state")(player->PlayerHandle, 0); }
 
   std::string AudioLine(const char *module, const char *device) {
-    char p[32];
-    std::snprintf(p, sizeof p, "%p", static_cast<void *>(player->PlayerHandle));
-    std::string line = std::string("libvlc_audio_output_device_set ") + p + " ";
+    std::string line = "libvlc_audio_output_device_set " + Ptr(player->PlayerHandle) + " ";
     line += module ? std::string("\"") + module + "\"" : std::string("(null)");
     return line + " \"" + device + "\"";
   }
