@@ -18,6 +18,57 @@
 
 namespace Orvane {
 
+namespace {
+
+// The toolkit's mouse events from Qt's, for the overlay and the panel alike. A click is a
+// left press and release inside the widget; it comes before the release's own event, as with
+// the toolkit's controls the events are named after. Qt gives the second press of a double
+// click as a double-click event: the double click first, then the press; its release makes
+// no click.
+void RaisePress(QObject *sender, bool &pressed, const TMouseEvent &onDown, QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton)
+    pressed = true;
+  const QPoint p = event->position().toPoint();
+  if (onDown)
+    onDown(sender, event->button(), event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+void RaiseRelease(QWidget *sender, bool &pressed, const TNotifyEvent &onClick,
+                  const TMouseEvent &onUp, QMouseEvent *event) {
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && pressed) {
+    pressed = false;
+    if (sender->rect().contains(p) && onClick)
+      onClick(sender);
+  }
+  if (onUp)
+    onUp(sender, event->button(), event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+void RaiseDoubleClick(QObject *sender, bool &pressed, const TNotifyEvent &onDblClick,
+                      const TMouseEvent &onDown, QMouseEvent *event) {
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    pressed = false;
+    if (onDblClick)
+      onDblClick(sender);
+  }
+  if (onDown)
+    onDown(sender, event->button(), event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+void RaiseMove(QObject *sender, const TMouseMoveEvent &onMove, QMouseEvent *event) {
+  const QPoint p = event->position().toPoint();
+  if (onMove)
+    onMove(sender, event->modifiers(), p.x(), p.y());
+  event->accept();
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------
 // TOrvaneMouseEventWinCtrl
 // ---------------------------------------------------------------------------------------
@@ -36,47 +87,19 @@ TOrvaneMouseEventWinCtrl::TOrvaneMouseEventWinCtrl(QWidget *parent) : QWidget(pa
 void TOrvaneMouseEventWinCtrl::paintEvent(QPaintEvent *event) { event->accept(); }
 
 void TOrvaneMouseEventWinCtrl::mousePressEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton)
-    pressed = true;
-  const QPoint p = event->position().toPoint();
-  if (OnMouseDown)
-    OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
-  event->accept();
+  RaisePress(this, pressed, OnMouseDown, event);
 }
 
 void TOrvaneMouseEventWinCtrl::mouseReleaseEvent(QMouseEvent *event) {
-  const QPoint p = event->position().toPoint();
-  // A click is a left press and release inside the control; it comes before the release's
-  // own event, as with the toolkit's controls the events are named after.
-  if (event->button() == Qt::LeftButton && pressed) {
-    pressed = false;
-    if (rect().contains(p) && OnClick)
-      OnClick(this);
-  }
-  if (OnMouseUp)
-    OnMouseUp(this, event->button(), event->modifiers(), p.x(), p.y());
-  event->accept();
+  RaiseRelease(this, pressed, OnClick, OnMouseUp, event);
 }
 
 void TOrvaneMouseEventWinCtrl::mouseDoubleClickEvent(QMouseEvent *event) {
-  // Qt gives the second press of a double click as this event: the double click first, then
-  // the press. Its release makes no click.
-  const QPoint p = event->position().toPoint();
-  if (event->button() == Qt::LeftButton) {
-    pressed = false;
-    if (OnDblClick)
-      OnDblClick(this);
-  }
-  if (OnMouseDown)
-    OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
-  event->accept();
+  RaiseDoubleClick(this, pressed, OnDblClick, OnMouseDown, event);
 }
 
 void TOrvaneMouseEventWinCtrl::mouseMoveEvent(QMouseEvent *event) {
-  const QPoint p = event->position().toPoint();
-  if (OnMouseMove)
-    OnMouseMove(this, event->modifiers(), p.x(), p.y());
-  event->accept();
+  RaiseMove(this, OnMouseMove, event);
 }
 
 namespace {
@@ -262,43 +285,17 @@ void TOrvanePlayer::OverlayDragOver(QObject *, QObject *Source, int X, int Y,
 // ---------------------------------------------------------------------------------------
 
 void TOrvanePlayer::mousePressEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton)
-    FMousePressed = true;
-  const QPoint p = event->position().toPoint();
-  if (OnMouseDown)
-    OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
-  event->accept();
+  RaisePress(this, FMousePressed, OnMouseDown, event);
 }
 
 void TOrvanePlayer::mouseReleaseEvent(QMouseEvent *event) {
-  const QPoint p = event->position().toPoint();
-  if (event->button() == Qt::LeftButton && FMousePressed) {
-    FMousePressed = false;
-    if (rect().contains(p) && OnClick)
-      OnClick(this);
-  }
-  if (OnMouseUp)
-    OnMouseUp(this, event->button(), event->modifiers(), p.x(), p.y());
-  event->accept();
+  RaiseRelease(this, FMousePressed, OnClick, OnMouseUp, event);
 }
 
 void TOrvanePlayer::mouseDoubleClickEvent(QMouseEvent *event) {
-  const QPoint p = event->position().toPoint();
-  if (event->button() == Qt::LeftButton) {
-    FMousePressed = false;
-    if (OnDblClick)
-      OnDblClick(this);
-  }
-  if (OnMouseDown)
-    OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y());
-  event->accept();
+  RaiseDoubleClick(this, FMousePressed, OnDblClick, OnMouseDown, event);
 }
 
-void TOrvanePlayer::mouseMoveEvent(QMouseEvent *event) {
-  const QPoint p = event->position().toPoint();
-  if (OnMouseMove)
-    OnMouseMove(this, event->modifiers(), p.x(), p.y());
-  event->accept();
-}
+void TOrvanePlayer::mouseMoveEvent(QMouseEvent *event) { RaiseMove(this, OnMouseMove, event); }
 
 } // namespace Orvane
