@@ -408,7 +408,7 @@ public:
   TNotifyEvent OnMediaPlayerBackward;
   /// The media ended.
   TNotifyEvent OnMediaPlayerEndReached;
-  /// An error; LastError holds its text when there is one.
+  /// An error; LastError says why (what libvlc logged about it, or the component's own text).
   TNotifyEvent OnMediaPlayerEncounteredError;
   /// The playback time changed (ms).
   TNotifyTimeChanged OnMediaPlayerTimeChanged;
