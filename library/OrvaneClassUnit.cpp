@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "OrvaneEntryTable.h"
+#include "OrvaneLogRecord.h"
 #include "platform/Platform.h"
 
 #if defined(_WIN32)
@@ -81,6 +82,38 @@ bool NamesExistingFile(const std::u16string &name) {
 #endif
 }
 
+// Whether the text begins with a location scheme: a letter, then letters, digits, "+", "-"
+// or ".", with an optional "/demux" part as libvlc writes it ("http/ts://"), then "://".
+// Blanks before it count as the play path's own test counts them (libvlc then reports the
+// location as it was given). On Windows a single letter is a drive ("C://dir" is a path).
+bool HasLocationScheme(const std::u16string &given) {
+  size_t blanks = 0;
+  while (blanks < given.size() && given[blanks] <= 32)
+    ++blanks;
+  const std::u16string text = given.substr(blanks);
+  auto isAlpha = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+  auto isSchemeChar = [&](char16_t c) {
+    return isAlpha(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+  };
+  if (text.empty() || !isAlpha(text[0]))
+    return false;
+  size_t i = 1;
+  while (i < text.size() && isSchemeChar(text[i]))
+    ++i;
+#if defined(_WIN32)
+  if (i == 1)
+    return false;
+#endif
+  if (i < text.size() && text[i] == u'/') {
+    const size_t demux = ++i;
+    while (i < text.size() && (isSchemeChar(text[i]) || text[i] == u'_'))
+      ++i;
+    if (i == demux)
+      return false;
+  }
+  return text.compare(i, 3, u"://") == 0;
+}
+
 bool IsBlankChar(char16_t c) { return c <= 32; }
 
 std::u16string TrimBlanks(const std::u16string &text) {
@@ -115,11 +148,15 @@ bool EqualIgnoringCase(const std::string &a, const std::string &b) {
 // TOrvane
 // ---------------------------------------------------------------------------------------
 
-TOrvane::TOrvane() = default;
+TOrvane::TOrvane() : FLog(std::make_shared<TLibVlcLogRecord>()) {}
 
 TOrvane::~TOrvane() {
   // A wrapper that never made its instance calls nothing: libvlc may not even be loaded.
   if (InstanceHandle && libvlc_release) {
+    // A media list or media may keep the instance alive past this release: the log must
+    // not call into the record any more. The unset waits for a callback that is running.
+    if (GetLibVersion() >= LIBVLC_V2_1_0)
+      libvlc_log_unset(InstanceHandle);
     libvlc_release(InstanceHandle);
     InstanceHandle = nullptr;
   }
@@ -134,6 +171,56 @@ void TOrvane::AddStartOption(const std::string &option) {
   Options.push_back(option);
 }
 
+namespace {
+
+// Options that libvlc stopped knowing, with the version that dropped them: libvlc warns
+// about each at every start ("option --overlay no longer exists"). Its core knew --overlay
+// (the hardware overlay of the DirectX output) up to 2.2.x; 3.0.0 made it obsolete.
+struct TRetiredOption {
+  const char *option;
+  uint32_t droppedIn;
+};
+constexpr TRetiredOption RetiredOptions[] = {
+    {"--overlay", LIBVLC_V3_0_0},
+    {"--no-overlay", LIBVLC_V3_0_0},
+};
+
+bool IsRetired(const std::string &option, uint32_t version) {
+  for (const TRetiredOption &r : RetiredOptions)
+    if (version >= r.droppedIn && option == r.option)
+      return true;
+  return false;
+}
+
+} // namespace
+
+std::unique_ptr<TArgcArgs> TOrvane::BuildArguments(const std::vector<std::string> &options) {
+  const uint32_t version = GetLibVersion();
+  // libvlc before 1.1.0 takes argv[0] as the program's name, and gets the libvlc folder
+  // there. From 1.1.0 on libvlc puts its own name first and would take the folder for an
+  // item to play (a play list with the folder, an audio output and a preparser at start).
+  std::vector<std::u16string> fixed;
+  if (version < LIBVLC_V1_1_0)
+    fixed.push_back(SystemTextToUtf16(LibVlcDir));
+  for (const char16_t *arg : {u"--ignore-config", u"--intf=dummy", u"--quiet"})
+    fixed.push_back(arg);
+  // About 40 KB: kept off the stack.
+  auto args = std::make_unique<TArgcArgs>(fixed, true, false);
+  std::vector<std::string> known;
+  for (const std::string &option : options)
+    if (!IsRetired(option, version))
+      known.push_back(option);
+  args->AddStrings(known, true, false);
+
+  if (version < LIBVLC_V2_1_0)
+    args->Add(TitleShow ? "--video-title-show" : "--no-video-title-show", true, false);
+  if (version >= LIBVLC_V1_1_0)
+    args->Add("--sub-filter=logo:marq", true, false);
+  if (version >= LIBVLC_V2_0_0)
+    args->Add("--sub-source=marq", true, false);
+  return args;
+}
+
 libvlc_instance_t *TOrvane::GetInstanceHandle() {
   if (InstanceHandle)
     return InstanceHandle;
@@ -142,32 +229,64 @@ libvlc_instance_t *TOrvane::GetInstanceHandle() {
   if (!LibVlcLastError.empty())
     return nullptr;
 
-  // About 40 KB: kept off the stack.
-  auto args = std::make_unique<TArgcArgs>(
-      std::vector<std::u16string>{SystemTextToUtf16(LibVlcDir), u"--ignore-config",
-                                  u"--intf=dummy", u"--quiet"},
-      true, false);
-  args->AddStrings(Options, true, false);
-
-  const uint32_t version = GetLibVersion();
-  if (version < LIBVLC_V2_1_0)
-    args->Add(TitleShow ? "--video-title-show" : "--no-video-title-show", true, false);
-  if (version >= LIBVLC_V1_1_0)
-    args->Add("--sub-filter=logo:marq", true, false);
-  if (version >= LIBVLC_V2_0_0)
-    args->Add("--sub-source=marq", true, false);
-
+  auto args = BuildArguments(Options);
   InstanceHandle = libvlc_new(args->ArgCount(), args->ArgVector());
+  if (!InstanceHandle) {
+    // libvlc says why only on its standard error.
+    if (FStartError.empty() || FStartErrorOptions != Options) {
+      FStartError = DescribeStartFailure();
+      FStartErrorOptions = Options;
+    }
+    return nullptr;
+  }
+  FStartError.clear();
+  FStartErrorOptions.clear();
+  if (GetLibVersion() >= LIBVLC_V2_1_0)
+    libvlc_log_set(InstanceHandle, &TLibVlcLogRecord::Callback, FLog.get());
   return InstanceHandle;
+}
+
+std::string TOrvane::DescribeStartFailure() {
+  // libvlc_new fails on an option it does not know (or one that lacks its value). The
+  // options are tried as growing prefixes, halving the range each time: the first prefix
+  // that fails ends with the option at fault. Each try is a whole libvlc start (a few ms);
+  // this runs only after a failure, once per set of options.
+  auto starts = [this](size_t n) {
+    auto args = BuildArguments(std::vector<std::string>(Options.begin(), Options.begin() + n));
+    libvlc_instance_t *probe = libvlc_new(args->ArgCount(), args->ArgVector());
+    if (probe)
+      libvlc_release(probe);
+    return probe != nullptr;
+  };
+  const std::string failed = "libvlc_new failed: ";
+  if (Options.empty() || !starts(0))
+    return failed + "libvlc cannot start here (see its messages on standard error)";
+  size_t good = 0;             // a prefix that starts
+  size_t bad = Options.size(); // a prefix that fails
+  while (bad - good > 1) {
+    const size_t mid = good + (bad - good) / 2;
+    if (starts(mid))
+      good = mid;
+    else
+      bad = mid;
+  }
+  std::string option = Options[bad - 1];
+  CutUtf8Text(option, 200);
+  return failed + "libvlc does not accept the start option \"" + option +
+         "\" (an unknown option, or one without its value)";
 }
 
 std::u16string TOrvane::GetLastErrorText() const {
   if (!LibVlcLastError.empty())
     return SystemTextToUtf16(LibVlcLastError);
+  if (!FStartError.empty())
+    return Utf8ToUtf16(FStartError.c_str());
   if (IsResolved("libvlc_errmsg"))
     return Utf8ToUtf16(libvlc_errmsg());
   return std::u16string();
 }
+
+void TOrvane::SetLogHandler(TLogHandler handler) { FLog->SetHandler(std::move(handler)); }
 
 uint32_t TOrvane::GetLibVersion() {
   if (LibVersion != 0)
@@ -184,10 +303,28 @@ uint32_t TOrvane::GetLibVersion() {
 
 TOrvaneMedia::TOrvaneMedia(TOrvane *instance, const std::u16string &location)
     : Instance(instance) {
-  if (NamesExistingFile(location))
+  switch (OpenModeOf(location)) {
+  case TOpenMode::Path:
     OpenPath(location);
-  else
+    break;
+  case TOpenMode::Location:
     OpenLocation(location);
+    break;
+  case TOpenMode::None:
+    break;
+  }
+}
+
+TOrvaneMedia::TOpenMode TOrvaneMedia::OpenModeOf(const std::u16string &location) {
+  // An empty text names nothing: as a path libvlc would make it the current directory.
+  if (location.empty())
+    return TOpenMode::None;
+  if (NamesExistingFile(location))
+    return TOpenMode::Path;
+  // Only a text with a scheme is a location. libvlc 3 tries every access module on a
+  // scheme-less location (a missing file, a directory), stays opening and crashes when the
+  // player is stopped or released; as a path libvlc reports what is wrong with it.
+  return HasLocationScheme(location) ? TOpenMode::Location : TOpenMode::Path;
 }
 
 TOrvaneMedia::~TOrvaneMedia() {

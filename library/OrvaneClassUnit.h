@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,8 +114,20 @@ extern const char *const AudioCodecNames[6];
 // TOrvane
 // ---------------------------------------------------------------------------------------
 
+/// One message of libvlc's log: its level (LIBVLC_DEBUG 0, LIBVLC_NOTICE 2, LIBVLC_WARNING 3,
+/// LIBVLC_ERROR 4), the module that wrote it and its text, both UTF-8.
+using TLogHandler =
+    std::function<void(int level, const std::string &module, const std::string &text)>;
+
+class TLibVlcLogRecord;
+
 /// Wraps one libvlc instance: collects start options and makes the instance on the first
 /// GetInstanceHandle (loading libvlc if needed). Nothing is loaded or made at construction.
+///
+/// From libvlc 2.1.0 on the wrapper listens to its instance's log (libvlc_log_set), which is
+/// where libvlc says why a playback failed; the players' LastError comes from there. libvlc
+/// has one log listener per instance: a program that wants the messages too uses
+/// SetLogHandler, since its own libvlc_log_set would take them away from the players.
 class TOrvane {
 public:
   /// An empty wrapper: no options, no instance, nothing loaded.
@@ -129,10 +143,18 @@ public:
   void AddStartOption(const std::string &option);
   /// The libvlc instance, made on the first call; null when libvlc or libvlc_new fails.
   libvlc_instance_t *GetInstanceHandle();
-  /// Why no instance could be made: LibVlcLastError, else libvlc_errmsg, else empty.
+  /// Why no instance could be made: LibVlcLastError, else why libvlc_new failed (which
+  /// start option libvlc refused), else libvlc_errmsg, else empty.
   std::u16string GetLastErrorText() const;
   /// The loaded libvlc's version, major * 65536 + minor * 256 + patch; 0 when unknown.
   uint32_t GetLibVersion();
+  /// Hands every message of the instance's log to handler as well (empty: none), from
+  /// libvlc 2.1.0 on. It runs on libvlc's threads, often while libvlc holds locks of its
+  /// own: it must return soon and must not call libvlc or the components. A message being
+  /// handled when the handler is replaced may still reach the old one.
+  void SetLogHandler(TLogHandler handler);
+  /// The instance's error messages (library use: the players' error texts); never null.
+  const std::shared_ptr<TLibVlcLogRecord> &LogRecord() const { return FLog; }
 
   /// The owned instance; null until GetInstanceHandle succeeds.
   libvlc_instance_t *InstanceHandle = nullptr;
@@ -142,16 +164,34 @@ public:
   std::vector<std::string> Options;
   /// Whether libvlc older than 2.1.0 starts with the video title shown.
   bool TitleShow = false;
+
+private:
+  // The argument vector for libvlc_new with the given collected options.
+  std::unique_ptr<TArgcArgs> BuildArguments(const std::vector<std::string> &options);
+  // Finds which option made libvlc_new fail and says so.
+  std::string DescribeStartFailure();
+
+  std::shared_ptr<TLibVlcLogRecord> FLog;
+  // Why the last libvlc_new failed, and for which options it was worked out.
+  std::string FStartError;
+  std::vector<std::string> FStartErrorOptions;
 };
 
 // ---------------------------------------------------------------------------------------
 // TOrvaneMedia
 // ---------------------------------------------------------------------------------------
 
-/// One libvlc media made from an instance wrapper: an existing file opens as a path,
-/// anything else as a location. Lives only while the media is handed to libvlc.
+/// One libvlc media made from an instance wrapper: an existing file opens as a path, a text
+/// with a scheme ("http://...", "dvd://") as a location, any other text as a path (libvlc
+/// then reports what is wrong with it); an empty text makes no media. Lives only while the
+/// media is handed to libvlc.
 class TOrvaneMedia {
 public:
+  /// How a text is opened.
+  enum class TOpenMode { None, Path, Location };
+  /// The one decision between path and location for a text (see the class).
+  static TOpenMode OpenModeOf(const std::u16string &location);
+
   /// Makes the media (loading libvlc and making the instance if needed).
   TOrvaneMedia(TOrvane *instance, const std::u16string &location);
   /// Releases this wrapper's reference to the media.

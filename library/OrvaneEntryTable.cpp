@@ -159,10 +159,9 @@ bool ResolveEntryPointRaw(void **slot, const char *name) {
   *slot = PlatformGetSymbol(LibVlcHandle, name);
   if (*slot)
     return true;
-  const unsigned long code = PlatformLastError();
   LibVlcLastError = std::string("Entry point \"") + name + "\" not found!\r\n" + "Library: \"" +
                     LibVlcDir + PlatformPathSeparator + LibVlcFileName + "\"\r\n" +
-                    "GetLastError() = " + std::to_string(code);
+                    "GetLastError() = " + LoadErrorCode();
   return false;
 }
 

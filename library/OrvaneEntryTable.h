@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Orvane {
 
@@ -37,5 +38,8 @@ extern const TEntryPointInfo EntryPoints[];
 const TEntryPointInfo *FindEntryPoint(const char *name);
 /// "1.1.0" and so on for a block; "" for the base block.
 const char *BlockVersionText(uint32_t block);
+/// The error code of the last failed load or lookup in decimal, followed by what the system
+/// said about it in brackets where it says something (dlerror on Linux).
+std::string LoadErrorCode();
 
 } // namespace Orvane

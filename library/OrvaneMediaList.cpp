@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "OrvaneLogRecord.h"
 #include "OrvanePlayerUnit.h"
 
 namespace Orvane {
@@ -174,14 +175,26 @@ void TOrvaneMediaList::Add(const QString &location) {
   if (!MediaListHandle)
     SetPlayer(FPlayer);
   // Without a list (design mode, or no libvlc instance) there is nothing to add to.
-  if (!MediaListHandle)
+  if (!MediaListHandle) {
+    if (!FDesignMode) {
+      const std::u16string why = FPlayer->GetInstanceWrapper()->GetLastErrorText();
+      LastError = "Nothing added: " + (why.empty() ? std::string("libvlc gave no instance")
+                                                   : Utf16ToUtf8(why));
+    }
     return;
+  }
   TOrvaneMedia media(FPlayer->GetInstanceWrapper(), location.toStdU16String());
   media.ApplyDeinterlaceFilter(FPlayer->DeinterlaceFilter());
   media.ApplyDeinterlaceMode(FPlayer->DeinterlaceMode());
   // A media that libvlc could not make adds nothing. The list keeps a reference of its own.
-  if (!media.MediaHandle)
+  if (!media.MediaHandle) {
+    std::string text = location.toStdString();
+    CutUtf8Text(text, 300);
+    LastError = location.isEmpty() ? "Nothing added: the location is empty"
+                                   : "Nothing added: libvlc cannot make a media of \"" + text +
+                                         "\"";
     return;
+  }
   libvlc_media_list_lock(MediaListHandle);
   libvlc_media_list_add_media(MediaListHandle, media.MediaHandle);
   libvlc_media_list_unlock(MediaListHandle);
@@ -337,6 +350,10 @@ void TOrvaneMediaList::WatchPlayer(libvlc_media_player_t *mediaPlayer) {
   // Held so that the detach in the destructor finds it even when the panel went first.
   libvlc_media_player_retain(mediaPlayer);
   FWatchedPlayer = mediaPlayer;
+  FLogRecord = FPlayer->GetInstanceWrapper()->LogRecord();
+  FOpeningLogMark = FLogRecord->Mark();
+  libvlc_event_attach(events, libvlc_MediaPlayerOpening,
+                      &TOrvaneMediaList::WatchedPlayerEventCallback, this);
   libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError,
                       &TOrvaneMediaList::WatchedPlayerEventCallback, this);
   libvlc_event_attach(events, libvlc_MediaPlayerPlaying,
@@ -351,6 +368,8 @@ void TOrvaneMediaList::UnwatchPlayer() {
                         &TOrvaneMediaList::WatchedPlayerEventCallback, this);
     libvlc_event_detach(events, libvlc_MediaPlayerEncounteredError,
                         &TOrvaneMediaList::WatchedPlayerEventCallback, this);
+    libvlc_event_detach(events, libvlc_MediaPlayerOpening,
+                        &TOrvaneMediaList::WatchedPlayerEventCallback, this);
   }
   libvlc_media_player_release(FWatchedPlayer);
   FWatchedPlayer = nullptr;
@@ -362,14 +381,19 @@ void TOrvaneMediaList::WatchedPlayerEventCallback(const libvlc_event_t *event, v
     return;
   if (event->type == libvlc_MediaPlayerPlaying) {
     self->FFailedInARow = 0;
+  } else if (event->type == libvlc_MediaPlayerOpening) {
+    self->FOpeningLogMark = self->FLogRecord->Mark();
   } else if (event->type == libvlc_MediaPlayerEncounteredError) {
     // Raised on libvlc's input thread, which the move to the next item has to stop and
     // join: the move runs later on the list's own thread. A queued call dies with the list.
-    QMetaObject::invokeMethod(self, [self] { self->SkipFailedItem(); }, Qt::QueuedConnection);
+    // libvlc has logged why before it raised the error.
+    const uint64_t mark = self->FLogRecord->Mark();
+    QMetaObject::invokeMethod(self, [self, mark] { self->SkipFailedItem(mark); },
+                              Qt::QueuedConnection);
   }
 }
 
-void TOrvaneMediaList::SkipFailedItem() {
+void TOrvaneMediaList::SkipFailedItem(uint64_t errorLogMark) {
   if (!FPlayer || !ListPlayerHandle || !FWatchedPlayer ||
       FPlayMode == libvlc_playback_mode_repeat)
     return;
@@ -379,11 +403,20 @@ void TOrvaneMediaList::SkipFailedItem() {
     return;
   libvlc_media_t *media = libvlc_media_player_get_media(FWatchedPlayer);
   const bool listItem = media && IsListItem(media);
+  QString location = listItem ? ItemLocation(media) : QString();
   if (media)
     libvlc_media_release(media);
-  if (!listItem || ++FFailedInARow > Count())
+  if (!listItem)
     return;
-  libvlc_media_list_player_next(ListPlayerHandle);
+  // After a whole round of failures the list stands still at the last one.
+  const bool moveOn = ++FFailedInARow <= Count();
+  const std::string why = FLogRecord->ErrorsBetween(FOpeningLogMark, errorLogMark);
+  std::string mrl = location.toStdString();
+  CutUtf8Text(mrl, 300);
+  LastError = (moveOn ? "Passed over \"" : "Stopped at \"") + mrl +
+              "\": " + (why.empty() ? "libvlc gave no reason" : why);
+  if (moveOn)
+    libvlc_media_list_player_next(ListPlayerHandle);
 }
 
 bool TOrvaneMediaList::IsListItem(libvlc_media_t *media) {

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include "OrvaneLogRecord.h"
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -216,6 +218,13 @@ void TOrvanePlayer::PlayerEventCallback(const libvlc_event_t *event, void *data)
   case libvlc_MediaPlayerChapterChanged:
     m->WParam = u.media_player_chapter_changed.new_chapter;
     break;
+  case libvlc_MediaPlayerOpening:
+  case libvlc_MediaPlayerEncounteredError:
+    // libvlc logs why it failed before it raises the error, on the same thread: the error
+    // messages between the two marks are this media's.
+    if (panel->FInstance)
+      m->LogMark = panel->FInstance->LogRecord()->Mark();
+    break;
   default:
     break;
   }
@@ -226,6 +235,30 @@ void TOrvanePlayer::PlayerEventCallback(const libvlc_event_t *event, void *data)
 // ---------------------------------------------------------------------------------------
 // The handlers (GUI thread)
 // ---------------------------------------------------------------------------------------
+
+std::string TOrvanePlayer::PlaybackErrorText(uint64_t logMark) {
+  std::string text;
+  if (FInstance)
+    text = FInstance->LogRecord()->ErrorsBetween(FOpeningLogMark, logMark);
+  if (!text.empty())
+    return text;
+  // libvlc before 2.1.0 has no log to listen to, and a program may have taken it over.
+  std::string mrl;
+  if (PlayerHandle) {
+    if (libvlc_media_t *media = libvlc_media_player_get_media(PlayerHandle)) {
+      if (char *t = libvlc_media_get_mrl(media)) {
+        mrl = t;
+        if (LibVlcVersion >= LIBVLC_V2_0_0)
+          libvlc_free(t);
+      }
+      libvlc_media_release(media);
+    }
+  }
+  if (mrl.empty())
+    return "libvlc reported a playback error and gave no reason";
+  CutUtf8Text(mrl, 300);
+  return "libvlc could not play \"" + mrl + "\" and gave no reason";
+}
 
 bool TOrvanePlayer::event(QEvent *event) {
   if (HandleMessage(event))
@@ -264,6 +297,9 @@ bool TOrvanePlayer::HandleMessage(QEvent *event) {
       OnMediaPlayerNothingSpecial(this);
     break;
   case WM_USER + libvlc_MediaPlayerOpening:
+    FOpeningLogMark = m->LogMark;
+    // Also when the media list moves on by itself, without BindVideoWindow.
+    ShowVideoWindow();
     if (OnMediaPlayerOpening)
       OnMediaPlayerOpening(this);
     break;
@@ -280,6 +316,7 @@ bool TOrvanePlayer::HandleMessage(QEvent *event) {
       OnMediaPlayerPaused(this);
     break;
   case WM_USER + libvlc_MediaPlayerStopped:
+    ShowBackground();
     if (OnMediaPlayerStopped)
       OnMediaPlayerStopped(this);
     break;
@@ -292,14 +329,14 @@ bool TOrvanePlayer::HandleMessage(QEvent *event) {
       OnMediaPlayerBackward(this);
     break;
   case WM_USER + libvlc_MediaPlayerEndReached:
+    ShowBackground();
     if (OnMediaPlayerEndReached)
       OnMediaPlayerEndReached(this);
     break;
   case WM_USER + libvlc_MediaPlayerEncounteredError:
-    // libvlc's last error text of this thread; libvlc before 1.1.0 has no such text.
-    LastError.clear();
-    if (LibVlcVersion >= LIBVLC_V1_1_0)
-      LastError = TextOf(libvlc_errmsg());
+    // Not libvlc_errmsg: libvlc keeps that per thread, and playback fails on its threads.
+    LastError = PlaybackErrorText(m->LogMark);
+    ShowBackground();
     if (OnMediaPlayerEncounteredError)
       OnMediaPlayerEncounteredError(this);
     break;

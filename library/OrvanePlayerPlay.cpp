@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "OrvaneLogRecord.h"
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -44,6 +46,37 @@ QString LowerTrimmed(const QString &text) {
     if (c.unicode() >= u'A' && c.unicode() <= u'Z')
       c = QChar(c.unicode() + (u'a' - u'A'));
   return out;
+}
+
+// Why a location gave no media.
+std::string NoMediaText(const QString &location) {
+  if (location.isEmpty())
+    return "Nothing to play: the location is empty";
+  std::string text = location.toStdString();
+  CutUtf8Text(text, 300);
+  return "libvlc cannot make a media of \"" + text + "\"";
+}
+
+// Whether libvlc has an audio output module of that name. libvlc's list gives module names
+// only; the component's own output names ("dummy", "directx", "waveout") are libvlc's
+// short names of modules and count too.
+bool HasAudioOutput(libvlc_instance_t *instance, const std::string &name, std::string &known) {
+  for (const char *own : AudioOutputNames)
+    if (name == own)
+      return true;
+  libvlc_audio_output_t *list = instance ? libvlc_audio_output_list_get(instance) : nullptr;
+  // No list at all: libvlc cannot tell, and the name is let through.
+  bool found = list == nullptr;
+  for (libvlc_audio_output_t *o = list; o; o = o->p_next) {
+    if (!o->psz_name)
+      continue;
+    found = found || name == o->psz_name;
+    known += known.empty() ? "" : ", ";
+    known += o->psz_name;
+  }
+  if (list)
+    libvlc_audio_output_list_release(list);
+  return found;
 }
 
 } // namespace
@@ -119,6 +152,13 @@ void TOrvanePlayer::OpenAndPlay(const QString &location, const QStringList &opti
   Stop(1000);
 
   auto *media = new TOrvaneMedia(GetInstanceWrapper(), ToU16(location));
+  if (!media->MediaHandle) {
+    delete media;
+    // The player's media is cleared all the same, as the hand-over of a media would.
+    libvlc_media_player_set_media(PlayerHandle, nullptr);
+    ReportError(NoMediaText(location));
+    return;
+  }
   media->ApplyDeinterlaceFilter(DeinterlaceFilter());
   media->ApplyDeinterlaceMode(DeinterlaceMode());
   for (const QString &option : options)
@@ -134,8 +174,14 @@ void TOrvanePlayer::PlayMedia(TOrvaneMedia *&media, const QString &audioOutput,
     media = nullptr;
     return;
   }
-  // Also with a null media handle: the player's media is then cleared and play fails.
+  // Also with a null media handle: the player's media is then cleared, and nothing plays.
   libvlc_media_player_set_media(PlayerHandle, media ? media->MediaHandle : nullptr);
+  if (!media || !media->MediaHandle) {
+    delete media;
+    media = nullptr;
+    ReportError("Nothing to play: the media wrapper holds no libvlc media");
+    return;
+  }
   BindVideoWindow();
   ApplyTitleDisplay();
   libvlc_media_player_play(PlayerHandle);
@@ -223,12 +269,30 @@ void TOrvanePlayer::SetAudioOutputDevice(const QString &audioOutput,
   const QByteArray device = audioDeviceId.toUtf8();
   const QByteArray module = audioOutput.toUtf8();
   const char *modulePtr = audioOutput.isEmpty() ? nullptr : module.constData();
+  // A refused pair is neither remembered nor applied again at the next play.
+  auto refuse = [&](const std::string &why) {
+    std::string text = "Audio output \"" + module.toStdString() + "\", device \"" +
+                       device.toStdString() + "\": " + why;
+    CutUtf8Text(text, 600);
+    ReportError(text);
+  };
+  std::string known;
+  if (modulePtr &&
+      !HasAudioOutput(GetInstanceWrapper()->GetInstanceHandle(), module.toStdString(), known)) {
+    refuse("libvlc has no such audio output (it has " + known + ")");
+    return;
+  }
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
-    // libvlc 4 dropped the module argument: (player, device id).
+    // libvlc 4 dropped the module argument: (player, device id), and tells a refusal.
     using DeviceSet4 = int (*)(libvlc_media_player_t *, const char *);
-    reinterpret_cast<DeviceSet4>(libvlc_audio_output_device_set)(PlayerHandle,
-                                                                 device.constData());
+    if (reinterpret_cast<DeviceSet4>(libvlc_audio_output_device_set)(PlayerHandle,
+                                                                     device.constData()) != 0) {
+      refuse("libvlc refused the device");
+      return;
+    }
   } else {
+    // libvlc 3 answers nothing: with a module it only keeps the device for that module's
+    // next start, without one it hands it to the running output.
     libvlc_audio_output_device_set(PlayerHandle, modulePtr, device.constData());
   }
   FLastAudioOutput = audioOutput;

@@ -120,11 +120,10 @@ libvlc_media_player_t *TOrvanePlayer::GetPlayerHandle() {
         ReportUnavailableVideoOutput();
       }
     } else {
+      // libvlc not loadable, or libvlc_new refused its arguments: the wrapper says why.
       const std::u16string text = wrapper->GetLastErrorText();
-      if (!text.empty() && OnMediaPlayerEncounteredError) {
-        LastError = Utf16ToUtf8(text);
-        OnMediaPlayerEncounteredError(this);
-      }
+      if (!text.empty() && OnMediaPlayerEncounteredError)
+        ReportError(Utf16ToUtf8(text));
     }
   }
   ApplyTitleDisplay();
@@ -142,8 +141,19 @@ void TOrvanePlayer::BindVideoWindow() {
     return;
   // A panel that was never shown has not had its resize event yet.
   VideoWindow->setGeometry(0, 0, width(), height());
+  ShowVideoWindow();
   // winId() makes the native window now (the panel's ancestors stay as they are).
   SetPlayerWindow(PlayerHandle, static_cast<uintptr_t>(VideoWindow->winId()));
+}
+
+void TOrvanePlayer::ShowBackground() {
+  if (VideoWindow && !VideoWindow->isHidden())
+    VideoWindow->hide();
+}
+
+void TOrvanePlayer::ShowVideoWindow() {
+  if (VideoWindow && VideoWindow->isHidden())
+    VideoWindow->show();
 }
 
 libvlc_state_t TOrvanePlayer::GetState() {
@@ -192,6 +202,17 @@ void TOrvanePlayer::Stop(uint32_t timeOut) {
 void TOrvanePlayer::SetTimeMs(int64_t time) {
   if (!PlayerHandle)
     return;
+  // libvlc takes a negative time as a huge unsigned one, and multiplies the time by 1000
+  // into microseconds: both ends are kept within what it can hold.
+  constexpr int64_t MaxTimeMs = INT64_MAX / 1000;
+  if (time < 0)
+    time = 0;
+  else if (time > MaxTimeMs)
+    time = MaxTimeMs;
+  // Beyond the end libvlc would report the time asked for; a live stream has no length.
+  const int64_t length = libvlc_media_player_get_length(PlayerHandle);
+  if (length > 0 && time > length)
+    time = length;
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 added a third argument: false asks for the precise seek that libvlc 3 makes.
     using SetTime4 = int (*)(libvlc_media_player_t *, libvlc_time_t, bool);
@@ -202,6 +223,20 @@ void TOrvanePlayer::SetTimeMs(int64_t time) {
   // While playing, libvlc reports the new time itself (through the event bridge).
   if (GetState() != libvlc_Playing && OnMediaPlayerTimeChanged)
     OnMediaPlayerTimeChanged(this, time);
+}
+
+void TOrvanePlayer::ReportError(const std::string &text) {
+  LastError = text;
+  if (!OnMediaPlayerEncounteredError || FReportingError)
+    return;
+  FReportingError = true;
+  struct TReset {
+    bool &flag;
+    ~TReset() { flag = false; }
+  } reset{FReportingError};
+  // A copy: the handler may assign the event anew while it runs.
+  const TNotifyEvent handler = OnMediaPlayerEncounteredError;
+  handler(this);
 }
 
 bool TOrvanePlayer::IsSeekable() {

@@ -180,6 +180,9 @@ public:
   libvlc_media_t *Media = nullptr;
   /// A copy of the event's text (0x510, 0x51C).
   std::string Text;
+  /// For 0x502 and 0x50A: how many error messages libvlc had logged when it raised the
+  /// event, which tells the messages of one failure apart.
+  uint64_t LogMark = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -234,7 +237,8 @@ public:
   void Resume();
   /// Pauses, then stops a player still playing and waits up to timeOut ms (50 ms steps).
   void Stop(uint32_t timeOut = 1000);
-  /// Seeks to a time in ms; when not playing, raises OnMediaPlayerTimeChanged at once.
+  /// Seeks to a time in ms (a negative time is 0); when not playing, raises
+  /// OnMediaPlayerTimeChanged at once.
   void SetTimeMs(int64_t time);
   /// Whether the current media can seek.
   bool IsSeekable();
@@ -326,7 +330,8 @@ public:
   /// Routes mouse input to the player's events (mehComponent) or to libvlc (mehVideoLAN).
   void SetMouseEventsHandler(TOrvanePlayerMouseEventsHandler value);
 
-  /// The last error text reported to the user (UTF-8).
+  /// The last error text reported to the user (UTF-8). At a playback error it holds what
+  /// libvlc logged about it (libvlc 2.1.0 and later), one message a line.
   std::string LastError;
   /// The last audio output module handed to libvlc.
   QString LastAudioOutput() const { return FLastAudioOutput; }
@@ -356,6 +361,8 @@ public:
   void PlayMedia(TOrvaneMedia *&media, const QString &audioOutput, const QString &audioDeviceId,
                  uint32_t waitLimit);
   /// Sets libvlc's audio output module (empty: keep libvlc's) and device, and remembers both.
+  /// A module that libvlc does not have (or, with libvlc 4, a device it refuses) is reported
+  /// through LastError and OnMediaPlayerEncounteredError and neither set nor remembered.
   void SetAudioOutputDevice(const QString &audioOutput, const QString &audioDeviceId);
 
   // --- the event bridge ---------------------------------------------------------------
@@ -401,7 +408,7 @@ public:
   TNotifyEvent OnMediaPlayerBackward;
   /// The media ended.
   TNotifyEvent OnMediaPlayerEndReached;
-  /// An error; LastError holds its text when there is one.
+  /// An error; LastError says why (what libvlc logged about it, or the component's own text).
   TNotifyEvent OnMediaPlayerEncounteredError;
   /// The playback time changed (ms).
   TNotifyTimeChanged OnMediaPlayerTimeChanged;
@@ -539,6 +546,17 @@ private:
   void OverlayDragOver(QObject *Sender, QObject *Source, int X, int Y, TDragState State,
                        bool &Accept);
   bool HandleMessage(QEvent *event);
+  // Tells the user of a failure on the calling thread: LastError, then the error event. A
+  // failure inside the handler of an earlier one only updates LastError, so that a handler
+  // that plays again cannot recurse without end.
+  void ReportError(const std::string &text);
+  // LastError at a playback error: what libvlc logged since the media began opening.
+  std::string PlaybackErrorText(uint64_t logMark);
+  // Once playback has stopped, ended or failed, libvlc 3 keeps its video window with the
+  // last picture (it is reused for the next media): the video window is hidden, and the
+  // panel's own background shows. It shows again when a media opens.
+  void ShowBackground();
+  void ShowVideoWindow();
   // Tells the user (LastError, OnMediaPlayerEncounteredError) when the started video
   // output does not exist on this platform.
   void ReportUnavailableVideoOutput();
@@ -570,6 +588,10 @@ private:
   bool FUseEvents = true;
   // A left press on the panel itself, waiting for its release to make a click.
   bool FMousePressed = false;
+  // Set while ReportError runs the error handler.
+  bool FReportingError = false;
+  // The log mark of the last opening: the messages after it belong to the current media.
+  uint64_t FOpeningLogMark = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -623,7 +645,7 @@ public:
   /// Repeats the current item.
   void SetPlayModeRepeat();
 
-  /// Published; the component never writes it.
+  /// Why the last Add added nothing, or why the last item was passed over (UTF-8).
   std::string LastError;
   /// LastError as a QString (the published property).
   QString LastErrorText() const { return QString::fromStdString(LastError); }
@@ -675,12 +697,16 @@ private:
   void WatchPlayer(libvlc_media_player_t *mediaPlayer);
   void UnwatchPlayer();
   static void WatchedPlayerEventCallback(const libvlc_event_t *event, void *data);
-  void SkipFailedItem();
+  void SkipFailedItem(uint64_t errorLogMark);
   bool IsListItem(libvlc_media_t *media);
 
   TOrvanePlayer *FPlayer = nullptr;
   bool FDesignMode = false;
   libvlc_media_player_t *FWatchedPlayer = nullptr;
+  // The player's log record, and its mark when the watched player last began opening: the
+  // error messages after it are the failed item's.
+  std::shared_ptr<TLibVlcLogRecord> FLogRecord;
+  std::atomic<uint64_t> FOpeningLogMark{0};
   int32_t FPlayMode = 0;
   std::atomic<int32_t> FFailedInARow{0};
 };

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "OrvaneEntryTable.h"
 #include "platform/Platform.h"
 
 #if defined(_WIN32)
@@ -158,6 +159,15 @@ std::string ReadVersionInfoValue(const std::string &path, const std::string &val
 // The loader
 // ---------------------------------------------------------------------------------------
 
+std::string LoadErrorCode() {
+  std::string code = std::to_string(PlatformLastError());
+  // What the system said, where it says something (dlerror): the code alone hides the cause.
+  const std::string text = PlatformLastErrorText();
+  if (!text.empty())
+    code += " (" + text + ")";
+  return code;
+}
+
 void LoadLibVlc(const std::string &directory) {
   if (LibVlcHandle)
     return;
@@ -207,15 +217,13 @@ void LoadLibVlc(const std::string &directory) {
 
   LibVlcCoreHandle = PlatformLoadLibrary(libVlcCorePath);
   if (!LibVlcCoreHandle) {
-    LibVlcLastError =
-        "Library not found libvlccore, GetLastError() = " + std::to_string(PlatformLastError());
+    LibVlcLastError = "Library not found libvlccore, GetLastError() = " + LoadErrorCode();
     return;
   }
 
   LibVlcHandle = PlatformLoadLibrary(libVlcPath);
   if (!LibVlcHandle) {
-    LibVlcLastError =
-        "Library not found libvlc, GetLastError() = " + std::to_string(PlatformLastError());
+    LibVlcLastError = "Library not found libvlc, GetLastError() = " + LoadErrorCode();
     return;
   }
 

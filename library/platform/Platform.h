@@ -20,6 +20,9 @@ void *PlatformLoadLibrary(const std::string &path);
 void *PlatformGetSymbol(void *library, const char *name);
 /// The error code that the last failed load or lookup left (GetLastError / errno).
 unsigned long PlatformLastError();
+/// What the system said about the last failed load or lookup (dlerror, or why the file is
+/// damaged); empty where the platform has no such text.
+std::string PlatformLastErrorText();
 /// The libvlc install directory as the platform finds it, or empty.
 std::string PlatformInstallDir();
 /// Whether the path exists as a directory (links followed).

@@ -4,7 +4,10 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -16,9 +19,73 @@ namespace Orvane {
 
 namespace {
 
-// The errno that the last failed load or lookup left (dlerror's text is not used). dlsym
-// leaves 0 for a missing export, and dlopen's value depends on its last failed system call.
+// The errno that the last failed load or lookup left, and what dlopen or dlsym said. dlsym
+// leaves 0 for a missing export, and dlopen's value depends on its last failed system call;
+// the text tells the cause (a file too short, no ELF header, no permission, a link loop).
 thread_local unsigned long lastError = 0;
+thread_local std::string lastErrorText;
+
+// Why a library file of this program's word size would make the dynamic loader read past
+// its end; empty when it would not (or when the file is no ELF of this word size and byte
+// order, which dlopen refuses by itself). The loader maps the loadable segments without
+// comparing them with the file's size: a truncated library ends the process with SIGBUS
+// inside dlopen.
+#if defined(__LP64__)
+using TElfHeader = Elf64_Ehdr;
+using TElfSegment = Elf64_Phdr;
+constexpr unsigned char NativeElfClass = ELFCLASS64;
+#else
+using TElfHeader = Elf32_Ehdr;
+using TElfSegment = Elf32_Phdr;
+constexpr unsigned char NativeElfClass = ELFCLASS32;
+#endif
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr unsigned char NativeElfData = ELFDATA2LSB;
+#else
+constexpr unsigned char NativeElfData = ELFDATA2MSB;
+#endif
+
+bool ReadAt(int fd, void *buffer, size_t size, uint64_t offset) {
+  return pread(fd, buffer, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+}
+
+std::string ElfDamage(const std::string &path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::string(); // dlopen says why it cannot open it
+  std::string damage;
+  struct stat st;
+  TElfHeader header;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAt(fd, &header, sizeof header, 0) &&
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+      header.e_ident[EI_CLASS] == NativeElfClass && header.e_ident[EI_DATA] == NativeElfData) {
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint64_t tableEnd =
+        static_cast<uint64_t>(header.e_phoff) + uint64_t{header.e_phnum} * sizeof(TElfSegment);
+    if (header.e_phnum > 0 && header.e_phentsize != sizeof(TElfSegment)) {
+      damage = "its program headers have a size of " + std::to_string(header.e_phentsize) +
+               " bytes";
+    } else if (header.e_phoff > size || tableEnd > size) {
+      damage = "its program headers end past the end of the file";
+    } else {
+      for (unsigned i = 0; i < header.e_phnum && damage.empty(); ++i) {
+        TElfSegment segment;
+        if (!ReadAt(fd, &segment, sizeof segment, header.e_phoff + uint64_t{i} * sizeof segment)) {
+          damage = "its program headers cannot be read";
+        } else if (segment.p_type == PT_LOAD &&
+                   (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)) {
+          damage = "loadable segment " + std::to_string(i) + " ends at byte " +
+                   std::to_string(static_cast<uint64_t>(segment.p_offset) + segment.p_filesz);
+        }
+      }
+    }
+    if (!damage.empty())
+      damage = path + ": damaged library file (" + damage + ", the file has " +
+               std::to_string(size) + " bytes)";
+  }
+  close(fd);
+  return damage;
+}
 
 // Debian's multiarch library directory for this processor.
 const char *MultiarchLibraryDir() {
@@ -53,6 +120,13 @@ void *PlatformLoadLibrary(const std::string &path) {
   // dlopen of an empty name would hand back the program itself.
   if (path.empty()) {
     lastError = ENOENT;
+    lastErrorText = "no library file";
+    return nullptr;
+  }
+  const std::string damage = ElfDamage(path);
+  if (!damage.empty()) {
+    lastError = ENOEXEC;
+    lastErrorText = damage;
     return nullptr;
   }
   errno = 0;
@@ -62,7 +136,8 @@ void *PlatformLoadLibrary(const std::string &path) {
   const int saved = errno;
   if (!handle) {
     lastError = static_cast<unsigned long>(saved);
-    dlerror(); // clear the pending message
+    const char *text = dlerror(); // and the pending message is cleared
+    lastErrorText = text ? text : "";
   }
   return handle;
 }
@@ -70,6 +145,7 @@ void *PlatformLoadLibrary(const std::string &path) {
 void *PlatformGetSymbol(void *library, const char *name) {
   if (!library) {
     lastError = ENOENT;
+    lastErrorText = "no library";
     return nullptr;
   }
   errno = 0;
@@ -78,12 +154,15 @@ void *PlatformGetSymbol(void *library, const char *name) {
   const int saved = errno;
   if (!symbol) {
     lastError = static_cast<unsigned long>(saved);
-    dlerror();
+    const char *text = dlerror();
+    lastErrorText = text ? text : "";
   }
   return symbol;
 }
 
 unsigned long PlatformLastError() { return lastError; }
+
+std::string PlatformLastErrorText() { return lastErrorText; }
 
 bool PlatformDirectoryExists(const std::string &path) {
   struct stat st;

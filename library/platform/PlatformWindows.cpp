@@ -23,6 +23,8 @@ void *PlatformGetSymbol(void *library, const char *name) {
   return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
+std::string PlatformLastErrorText() { return std::string(); }
+
 unsigned long PlatformLastError() { return GetLastError(); }
 
 std::string PlatformInstallDir() {

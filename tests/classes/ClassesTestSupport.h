@@ -58,8 +58,13 @@ struct MediaCase {
   std::string name;     // the row's name
   std::string location; // UTF-8 text; given to TOrvaneMedia as UTF-16
   bool isPath;          // libvlc_media_new_path (else libvlc_media_new_location)
-  std::string mrl;      // what libvlc_media_get_mrl gives
+  std::string mrl;      // what libvlc_media_get_mrl gives; empty: no media is made
 };
+
+inline std::string CurrentDir() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? buf : "";
+}
 
 // Fills the scratch directory and gives the cases over it.
 inline std::vector<MediaCase> MediaCases(const ScratchDir &dir) {
@@ -69,15 +74,23 @@ inline std::vector<MediaCase> MediaCases(const ScratchDir &dir) {
   symlink((dir / "plain.ts").c_str(), (dir / "link.ts").c_str());
   symlink((dir / "gone.ts").c_str(), (dir / "dangling.ts").c_str());
   const std::string file = "file://" + dir.path + "/";
+  // Only a text with a scheme is a location; every other text is a path, which libvlc
+  // reports when it cannot open it (a scheme-less location makes libvlc 3 crash).
   return {
       {"ExistingFile", dir / "plain.ts", true, file + "plain.ts"},
       {"NonAsciiFile", dir / NonAsciiName, true, file + NonAsciiNameInMrl},
       {"LinkToFile", dir / "link.ts", true, file + "link.ts"},
-      {"MissingFile", dir / "missing.ts", false, dir / "missing.ts"},
-      {"Directory", dir / "folder.ts", false, dir / "folder.ts"},
-      {"DanglingLink", dir / "dangling.ts", false, dir / "dangling.ts"},
+      {"MissingFile", dir / "missing.ts", true, file + "missing.ts"},
+      {"Directory", dir / "folder.ts", true, file + "folder.ts"},
+      {"DanglingLink", dir / "dangling.ts", true, file + "dangling.ts"},
+      {"RelativeName", "no/such/clip.ts", true, "file://" + CurrentDir() + "/no/such/clip.ts"},
+      {"DriveLetterOnLinux", "C:/clip.ts", true, "file://" + CurrentDir() + "/C%3A/clip.ts"},
+      {"SchemeAfterBlanks", " \thttp://127.0.0.1:1/x.ts", false, " \thttp://127.0.0.1:1/x.ts"},
       {"HttpUrl", "http://127.0.0.1:1/stream.ts", false, "http://127.0.0.1:1/stream.ts"},
       {"NonAsciiUrl", NonAsciiUrl, false, NonAsciiUrl},
+      {"UnknownScheme", "no+such-scheme.x://y", false, "no+such-scheme.x://y"},
+      {"SchemeWithDemux", "http/ts://127.0.0.1:1/x", false, "http/ts://127.0.0.1:1/x"},
+      {"FileUrl", file + "missing.ts", false, file + "missing.ts"},
       {"Empty", "", false, ""},
   };
 }

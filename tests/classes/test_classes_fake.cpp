@@ -57,10 +57,22 @@ const VersionRow &Row() {
   return none;
 }
 
-// The fixed first four arguments: the fake's directory and three switches.
+// The fixed first arguments: the fake's directory where libvlc takes argv[0] for the
+// program's name (before 1.1.0), and three switches.
 Strings Fixed() {
-  return {std::string(ORVANE_FAKES_DIR) + "/" + Variant(), "--ignore-config", "--intf=dummy",
-          "--quiet"};
+  Strings fixed = {"--ignore-config", "--intf=dummy", "--quiet"};
+  if (Row().version < 0x010100)
+    fixed.insert(fixed.begin(), std::string(ORVANE_FAKES_DIR) + "/" + Variant());
+  return fixed;
+}
+
+// The player's options as this version gets them: libvlc 3 no longer knows --overlay.
+Strings PlayerOptionsPassed() {
+  Strings out;
+  for (const std::string &o : PlayerOptions)
+    if (Row().version < 0x030000 || o != "--no-overlay")
+      out.push_back(o);
+  return out;
 }
 
 Strings Join(Strings a, const Strings &b) {
@@ -146,7 +158,7 @@ TEST_F(Fake, ExactVectorForThisVersion) {
     }
     const std::vector<Strings> calls = NewCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], Join(Join(Fixed(), PlayerOptions),
+    EXPECT_EQ(calls[0], Join(Join(Fixed(), PlayerOptionsPassed()),
                              titleShow ? Row().tailTitleOn : Row().tailTitleOff));
     EXPECT_EQ(FakeApi::Calls("libvlc_release").size(), 1u) << "released by the destructor";
   }
@@ -203,27 +215,23 @@ TEST_F(Fake, The1025thArgumentAndLaterAreDropped) {
   EXPECT_EQ(o.Options.size(), 1100u);
   ASSERT_NE(o.GetInstanceHandle(), nullptr);
   EXPECT_EQ(FakeApi::Calls("libvlc_new").at(0), "libvlc_new argc=1024");
-  // Four fixed arguments, then options 1 to 1020; option 1021 on and the version options go.
-  const Strings kept(options.begin(), options.begin() + 1020);
+  // The fixed arguments, then options up to the 1024th slot; the rest and the version
+  // options go.
+  const Strings kept(options.begin(), options.begin() + (1024 - Fixed().size()));
   EXPECT_EQ(NewCalls().at(0), Join(Fixed(), kept));
 }
 
 TEST_F(Fake, NewFailingIsRetriedAndExplained) {
   auto setNewFails = Control<void (*)(int)>("fake_set_new_fails");
-  auto setErrmsg = Control<void (*)(const char *)>("fake_set_errmsg");
-  const bool hasErrmsg = Row().version >= 0x010100;
   {
     TOrvane o;
     setNewFails(1);
-    EXPECT_EQ(o.GetLastErrorText(), u"") << "libvlc_errmsg gives null";
-    setErrmsg("no instance: \xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAC");
     EXPECT_EQ(o.GetInstanceHandle(), nullptr);
     EXPECT_EQ(o.InstanceHandle, nullptr);
-    // libvlc 1.0 has no libvlc_errmsg: its slot holds a stand-in that must not be called.
+    // libvlc says why only on its standard error; without options nothing is to blame.
     EXPECT_EQ(o.GetLastErrorText(),
-              hasErrmsg ? u"no instance: \u00E9 \u65E5\u672C \U0001F3AC" : u"");
+              u"libvlc_new failed: libvlc cannot start here (see its messages on standard error)");
     EXPECT_EQ(o.GetLastErrorText(), o.GetLastErrorText()) << "nothing is cleared";
-    EXPECT_EQ(FakeApi::Calls("libvlc_clearerr").size(), 0u);
     {
       // A media wanting the instance tries again, fails again, and stays empty.
       TOrvaneMedia m(&o, u"http://127.0.0.1:1/x.ts");
@@ -232,13 +240,42 @@ TEST_F(Fake, NewFailingIsRetriedAndExplained) {
       m.AddMediaOption(u":x=1");
     }
     setNewFails(0);
-    setErrmsg(nullptr);
     ASSERT_NE(o.GetInstanceHandle(), nullptr) << "a later call repeats the attempt";
+    EXPECT_EQ(o.GetLastErrorText().find(u"libvlc_new failed"), std::u16string::npos)
+        << "the text of the failure goes with it";
   }
   EXPECT_EQ(NewCalls().size(), 3u);
-  EXPECT_EQ(FakeApi::Calls("libvlc_errmsg").size(), hasErrmsg ? 4u : 0u);
+  EXPECT_EQ(FakeApi::Calls("libvlc_clearerr").size(), 0u);
   for (const char *none : {"libvlc_media_new_location", "libvlc_media_add_option", "libvlc_media_release"})
     EXPECT_EQ(FakeApi::Calls(none).size(), 0u) << none;
+}
+
+TEST_F(Fake, ARefusedStartOptionIsNamed) {
+  auto setRefused = Control<void (*)(const char *)>("fake_set_new_refuses");
+  setRefused("--bad");
+  {
+    TOrvane o;
+    for (const char *opt : {"--a", "--b", "--c", "--bad", "--d", "--e"})
+      o.AddStartOption(opt);
+    EXPECT_EQ(o.GetInstanceHandle(), nullptr);
+    EXPECT_EQ(Utf16ToUtf8(o.GetLastErrorText()),
+              "libvlc_new failed: libvlc does not accept the start option \"--bad\" (an unknown "
+              "option, or one without its value)");
+    // The failed start, then libvlc without options, then halving: "--a --b --c" starts,
+    // "--a --b --c --bad" does not.
+    const std::vector<Strings> calls = NewCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[1], Join(Fixed(), Row().tailTitleOff));
+    EXPECT_EQ(calls[3], Join(Join(Fixed(), {"--a", "--b", "--c", "--bad"}), Row().tailTitleOff));
+    // The same options again: the text stands, nothing is tried anew.
+    EXPECT_EQ(o.GetInstanceHandle(), nullptr);
+    EXPECT_EQ(NewCalls().size(), 5u);
+    // Other options: worked out anew.
+    o.AddStartOption("--f");
+    EXPECT_EQ(o.GetInstanceHandle(), nullptr);
+    EXPECT_GT(NewCalls().size(), 6u);
+  }
+  setRefused(nullptr);
 }
 
 TEST_F(Fake, VersionIsReadOnceAndCached) {
@@ -265,8 +302,13 @@ TEST_F(Fake, MediaByPathOrLocation) {
     SCOPED_TRACE(c.name);
     FakeApi::Clear();
     TOrvaneMedia m(&o, Utf8ToUtf16(c.location));
-    ASSERT_NE(m.MediaHandle, nullptr);
     EXPECT_EQ(m.Instance, &o);
+    if (c.mrl.empty()) {
+      EXPECT_EQ(m.MediaHandle, nullptr);
+      EXPECT_EQ(FakeApi::Log(), "") << "no libvlc call for an empty text";
+      continue;
+    }
+    ASSERT_NE(m.MediaHandle, nullptr);
     const std::string made = c.isPath ? "libvlc_media_new_path" : "libvlc_media_new_location";
     const std::string other = c.isPath ? "libvlc_media_new_location" : "libvlc_media_new_path";
     EXPECT_EQ(FakeApi::Calls(made), Strings{made + " " + Ptr(m.MediaHandle) + " " + c.location});

@@ -55,7 +55,10 @@ TEST(LoadFails, EveryCallGivesNullAndTheLoaderText) {
   EXPECT_EQ(o.GetLibVersion(), 0x030012u);
   const auto calls = FakeApi::Calls("libvlc_new");
   ASSERT_GE(calls.size(), 2u);
-  EXPECT_EQ(calls[1], "libvlc_new argv[0]=" + dir.path);
+  // libvlc 3 takes no program name first: the folder would be an item to play.
+  EXPECT_EQ(calls[1], "libvlc_new argv[0]=--ignore-config");
+  for (const std::string &call : calls)
+    EXPECT_EQ(call.find(dir.path), std::string::npos) << call;
 }
 
 } // namespace

@@ -101,6 +101,10 @@ TEST_F(Real, MediaKindShowsInTheMrl) {
   for (const MediaCase &c : MediaCases(dir)) {
     SCOPED_TRACE(c.name);
     TOrvaneMedia m(instance, Utf8ToUtf16(c.location));
+    if (c.mrl.empty()) {
+      EXPECT_EQ(m.MediaHandle, nullptr) << "an empty text names nothing";
+      continue;
+    }
     ASSERT_NE(m.MediaHandle, nullptr);
     char *mrl = Orvane::libvlc_media_get_mrl(m.MediaHandle);
     ASSERT_NE(mrl, nullptr);

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -93,13 +100,126 @@ std::string MissingText(const std::string &name) {
          "/libvlc.so.5\"\r\nGetLastError() = ";
 }
 
-// A missing export: the three-line text, with the error code in decimal on the last line.
+// A missing export: the three-line text, with the error code in decimal on the last line
+// and what dlsym said.
 void ExpectMissing(const std::string &name) {
   const std::string head = MissingText(name);
   ASSERT_EQ(LibVlcLastError.compare(0, head.size(), head), 0) << LibVlcLastError;
-  EXPECT_TRUE(std::regex_match(LibVlcLastError.substr(head.size()), std::regex("[0-9]+")))
+  EXPECT_TRUE(std::regex_match(LibVlcLastError.substr(head.size()),
+                               std::regex("[0-9]+ \\(.*undefined symbol: " + name + "\\)")))
       << LibVlcLastError;
 }
+
+// --- damaged library files ------------------------------------------------------------
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+#if defined(__LP64__)
+using Ehdr = Elf64_Ehdr;
+using Phdr = Elf64_Phdr;
+#else
+using Ehdr = Elf32_Ehdr;
+using Phdr = Elf32_Phdr;
+#endif
+
+// Where the last loadable segment of an ELF image ends.
+size_t LoadableEnd(const std::string &elf) {
+  Ehdr h;
+  std::memcpy(&h, elf.data(), sizeof h);
+  size_t end = 0;
+  for (unsigned i = 0; i < h.e_phnum; ++i) {
+    Phdr p;
+    std::memcpy(&p, elf.data() + h.e_phoff + i * sizeof p, sizeof p);
+    if (p.p_type == PT_LOAD)
+      end = std::max<size_t>(end, p.p_offset + p.p_filesz);
+  }
+  return end;
+}
+
+template <typename F> std::string Patched(std::string elf, F patch) {
+  Ehdr h;
+  std::memcpy(&h, elf.data(), sizeof h);
+  patch(h);
+  std::memcpy(&elf[0], &h, sizeof h);
+  return elf;
+}
+
+struct DamagedRow {
+  const char *name;
+  const char *file;     // which of the two files is damaged
+  std::function<void(const std::string &path, const std::string &good)> make;
+  std::string expected; // a regular expression for LibVlcLastError
+};
+
+// A scratch directory with a good libvlccore and libvlc, one of them then damaged.
+void RunDamaged(const DamagedRow &row) {
+  SCOPED_TRACE(row.name);
+  char name[] = "/tmp/orvane_damaged_XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string dir = name;
+  const std::string good = fakes + "/v3_0_18/";
+  for (const char *f : {"libvlccore.so.9", "libvlc.so.5"})
+    WriteAll(dir + "/" + f, ReadAll(good + f));
+  row.make(dir + "/" + row.file, ReadAll(good + row.file));
+  LoadLibVlc(dir);
+  EXPECT_TRUE(std::regex_match(LibVlcLastError, std::regex(row.expected))) << LibVlcLastError;
+  EXPECT_EQ(LibVlcHandle, nullptr);
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+const std::string NotLibVlc = "Library not found libvlc, GetLastError\\(\\) = ";
+const std::string NotCore = "Library not found libvlccore, GetLastError\\(\\) = ";
+
+const std::vector<DamagedRow> DamagedRows = {
+    {"ZeroBytes", "libvlc.so.5", [](const std::string &p, const std::string &) { WriteAll(p, ""); },
+     NotLibVlc + "[0-9]+ \\(.*libvlc\\.so\\.5: file too short\\)"},
+    {"Text", "libvlc.so.5",
+     [](const std::string &p, const std::string &) {
+       WriteAll(p, "This is a text, long enough to fill an ELF header and more; not a library.\n");
+     },
+     NotLibVlc + "[0-9]+ \\(.*libvlc\\.so\\.5: invalid ELF header\\)"},
+    {"SymlinkLoop", "libvlc.so.5",
+     [](const std::string &p, const std::string &) {
+       unlink(p.c_str());
+       symlink(p.c_str(), p.c_str());
+     },
+     // The loop is no file: the loader finds no libvlc and dlopen gets the folder.
+     NotLibVlc + "[0-9]+ \\(.*Is a directory\\)"},
+    // Of this program's word size but cut inside its last loadable segment: without the
+    // check dlopen maps the segment past the end and the process dies of SIGBUS.
+    {"Truncated", "libvlc.so.5",
+     [](const std::string &p, const std::string &g) { WriteAll(p, g.substr(0, LoadableEnd(g) - 64)); },
+     NotLibVlc + "8 \\(.*libvlc\\.so\\.5: damaged library file \\(loadable segment [0-9]+ ends at "
+                 "byte [0-9]+, the file has [0-9]+ bytes\\)\\)"},
+    {"HeaderOnly", "libvlc.so.5",
+     [](const std::string &p, const std::string &g) { WriteAll(p, g.substr(0, sizeof(Ehdr))); },
+     NotLibVlc + "8 \\(.*damaged library file \\(its program headers end past the end of the "
+                 "file, the file has [0-9]+ bytes\\)\\)"},
+    {"ProgramHeadersFarAway", "libvlc.so.5",
+     [](const std::string &p, const std::string &g) {
+       WriteAll(p, Patched(g, [](Ehdr &h) { h.e_phoff = ~decltype(h.e_phoff){0} - 8; }));
+     },
+     NotLibVlc + "8 \\(.*its program headers end past the end of the file.*\\)"},
+    {"ProgramHeaderSize", "libvlc.so.5",
+     [](const std::string &p, const std::string &g) {
+       WriteAll(p, Patched(g, [](Ehdr &h) { h.e_phentsize = 12; }));
+     },
+     NotLibVlc + "8 \\(.*its program headers have a size of 12 bytes.*\\)"},
+    {"TruncatedCore", "libvlccore.so.9",
+     [](const std::string &p, const std::string &g) { WriteAll(p, g.substr(0, LoadableEnd(g) - 64)); },
+     NotCore + "8 \\(.*libvlccore\\.so\\.9: damaged library file.*\\)"},
+    // (Root reads the file all the same: the row runs for other users only.)
+    {"NoPermission", "libvlc.so.5",
+     [](const std::string &p, const std::string &) { chmod(p.c_str(), 0); },
+     NotLibVlc + "[0-9]+ \\(.*Permission denied\\)"},
+};
 
 TEST(Loader, Scenario) {
   SetReportSink(CaptureReport); // substitutes must not end this program
@@ -191,6 +311,13 @@ TEST(Loader, Scenario) {
     EXPECT_EQ(LibVlcVersionText, "");
     CheckTable({0, 0, true}); // preset, nothing resolved
     CheckLoadsOnce();
+  } else if (s == "damaged_files") {
+    // Each run fails before libvlc is loaded, so the next one starts over; none may crash.
+    for (const DamagedRow &row : DamagedRows)
+      if (geteuid() != 0 || std::strcmp(row.name, "NoPermission") != 0)
+        RunDamaged(row);
+    LoadLibVlc(fakes + "/v3_0_18");
+    EXPECT_EQ(LibVlcLastError, "") << "a good libvlc loads after them";
   } else if (s == "not_loadable") {
     // Failures before libvlc is loaded leave the table alone and let a later run start over.
     auto expectNothingLoaded = [] {
@@ -198,8 +325,9 @@ TEST(Loader, Scenario) {
       for (int i = 0; i < EntryPointCount; ++i)
         EXPECT_EQ(*EntryPoints[i].slot, nullptr) << EntryPoints[i].name;
     };
-    const std::regex noCore("Library not found libvlccore, GetLastError\\(\\) = [0-9]+");
-    const std::regex noLibVlc("Library not found libvlc, GetLastError\\(\\) = [0-9]+");
+    // The code, then what dlopen said.
+    const std::regex noCore("Library not found libvlccore, GetLastError\\(\\) = [0-9]+ \\(.+\\)");
+    const std::regex noLibVlc("Library not found libvlc, GetLastError\\(\\) = [0-9]+ \\(.+\\)");
 
     LoadLibVlc("");
     EXPECT_TRUE(std::regex_match(LibVlcLastError, noCore)) << LibVlcLastError;

@@ -34,19 +34,28 @@
 //   int  fake_instance_refcount(libvlc_instance_t*) references of a live instance; 0 once freed
 //   int  fake_instance_live_count()                 instances not yet freed
 //   void fake_set_new_fails(int fails)              non-zero: libvlc_new returns null
+//   void fake_set_new_refuses(const char *option)   libvlc_new returns null when its argv
+//                                                   holds this option (null: none)
 //   void fake_set_errmsg(const char *text)          what libvlc_errmsg returns (null: null)
 //   void fake_media_set_subitems(libvlc_media_t *m, libvlc_media_list_t *list)
 //                                                   the list that libvlc_media_subitems gives
+//   void fake_log_emit(libvlc_instance_t *i, int level, const char *module, const char *text)
+//                                                   one message to the instance's log callback,
+//                                                   on the calling thread ("%s" of text)
+// The log: libvlc_log_set / libvlc_log_unset (recorded with the instance) keep one callback
+// per instance; as in libvlc, setting or unsetting waits for callbacks that are running.
 // Everything is guarded by one mutex; calls may come from any thread.
 #include <vlc/vlc.h>
 
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 
 #include "FakeControl.h"
@@ -55,6 +64,15 @@
 
 struct libvlc_instance_t {
   int refs = 1;
+  libvlc_log_cb logCallback = nullptr; // guarded by logLock
+  void *logData = nullptr;
+};
+
+// A log message's context, as libvlc_log_get_context reads it.
+struct vlc_log_t {
+  const char *module;
+  const char *file;
+  unsigned line;
 };
 
 struct libvlc_media_t {
@@ -69,7 +87,10 @@ namespace {
 std::recursive_mutex lock;
 std::set<libvlc_instance_t *> liveInstances;
 std::set<libvlc_media_t *> liveMedia;
+// Held shared while a log callback runs, exclusively to change one: the barrier of libvlc.
+std::shared_mutex logLock;
 bool newFails = false;
+std::string refusedOption;
 bool hasErrmsg = false;
 std::string errmsgText;
 
@@ -152,7 +173,10 @@ FAKE_EXPORT libvlc_instance_t *libvlc_new(int argc, const char *const *argv) {
   for (int i = 0; i < argc; ++i)
     fake_record("libvlc_new argv[%d]=%s", i, argv && argv[i] ? argv[i] : "(null)");
   libvlc_instance_t *instance = nullptr;
-  if (!newFails) {
+  bool refused = false;
+  for (int i = 0; i < argc && !refusedOption.empty(); ++i)
+    refused = refused || (argv && argv[i] && refusedOption == argv[i]);
+  if (!newFails && !refused) {
     instance = new libvlc_instance_t;
     liveInstances.insert(instance);
   }
@@ -256,6 +280,65 @@ FAKE_EXPORT libvlc_media_list_t *libvlc_media_subitems(libvlc_media_t *m) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The log
+// ---------------------------------------------------------------------------------------
+
+FAKE_EXPORT void libvlc_log_set(libvlc_instance_t *instance, libvlc_log_cb cb, void *data) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    CheckInstance("libvlc_log_set", instance);
+    fake_record("libvlc_log_set %p", static_cast<void *>(instance));
+  }
+  std::unique_lock<std::shared_mutex> write(logLock);
+  if (instance) {
+    instance->logCallback = cb;
+    instance->logData = data;
+  }
+}
+
+FAKE_EXPORT void libvlc_log_unset(libvlc_instance_t *instance) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    CheckInstance("libvlc_log_unset", instance);
+    fake_record("libvlc_log_unset %p", static_cast<void *>(instance));
+  }
+  std::unique_lock<std::shared_mutex> write(logLock);
+  if (instance) {
+    instance->logCallback = nullptr;
+    instance->logData = nullptr;
+  }
+}
+
+FAKE_EXPORT void libvlc_log_get_context(const libvlc_log_t *ctx, const char **module,
+                                        const char **file, unsigned *line) {
+  if (module)
+    *module = ctx ? ctx->module : nullptr;
+  if (file)
+    *file = ctx ? ctx->file : nullptr;
+  if (line)
+    *line = ctx ? ctx->line : 0;
+}
+
+namespace {
+void CallLog(libvlc_log_cb cb, void *data, int level, const libvlc_log_t *ctx, const char *fmt,
+             ...) {
+  va_list args;
+  va_start(args, fmt);
+  cb(data, level, ctx, fmt, args);
+  va_end(args);
+}
+} // namespace
+
+FAKE_EXPORT void fake_log_emit(libvlc_instance_t *instance, int level, const char *module,
+                               const char *text) {
+  std::shared_lock<std::shared_mutex> read(logLock);
+  if (!instance || !instance->logCallback)
+    return;
+  const vlc_log_t ctx{module, "fake.c", 1};
+  CallLog(instance->logCallback, instance->logData, level, &ctx, "%s", text);
+}
+
+// ---------------------------------------------------------------------------------------
 // Controls
 // ---------------------------------------------------------------------------------------
 
@@ -282,6 +365,11 @@ FAKE_EXPORT int fake_instance_live_count() {
 FAKE_EXPORT void fake_set_new_fails(int fails) {
   std::lock_guard<std::recursive_mutex> guard(lock);
   newFails = fails != 0;
+}
+
+FAKE_EXPORT void fake_set_new_refuses(const char *option) {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  refusedOption = option ? option : "";
 }
 
 FAKE_EXPORT void fake_set_errmsg(const char *text) {

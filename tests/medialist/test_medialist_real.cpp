@@ -13,11 +13,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,40 +28,13 @@
 
 #include "OrvanePlayerUnit.h"
 #include "medialist/MediaListTestSupport.h"
+#include "support/Watchdog.h"
 
 using namespace MediaListTest;
 using Orvane::TOrvaneMediaList;
 using Orvane::TOrvanePlayer;
 
 namespace {
-
-// A hang inside libvlc would keep the GUI thread forever: end the program with a message.
-class Watchdog {
-public:
-  explicit Watchdog(int seconds, const char *what) {
-    thread = std::thread([this, seconds, what] {
-      std::unique_lock<std::mutex> lock(mutex);
-      if (!done.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished; })) {
-        std::fprintf(stderr, "watchdog: %s did not finish within %d s (deadlock?)\n", what, seconds);
-        std::abort();
-      }
-    });
-  }
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      finished = true;
-    }
-    done.notify_all();
-    thread.join();
-  }
-
-private:
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
-  std::thread thread;
-};
 
 // The next-item events as they came, from any thread.
 struct NextItems {
@@ -278,6 +254,65 @@ TEST_F(MediaListReal, AnItemThatCannotBeOpenedIsPassedOver) {
   EXPECT_TRUE(WaitPlaying(3000));
   list->Stop(1000);
 }
+
+// Bad items: each is passed over, with the reason in the list's LastError, and the good
+// item after it plays; or, when it makes no media, nothing is added and LastError says why.
+struct BadItem {
+  const char *name;
+  QString location;
+  bool added;          // becomes an item
+  std::string lastError; // part of the list's LastError afterwards ("" : untouched)
+};
+
+class MediaListRealBadItems : public MediaListReal, public ::testing::WithParamInterface<BadItem> {};
+
+QString ScratchFile(const char *name, const char *content) {
+  static const std::string dir = [] {
+    char t[] = "/tmp/orvane_list_bad_XXXXXX";
+    return std::string(mkdtemp(t) ? t : "/tmp");
+  }();
+  const std::string path = dir + "/" + name;
+  if (content)
+    std::ofstream(path) << content;
+  else
+    mkdir(path.c_str(), 0755);
+  return QString::fromStdString(path);
+}
+
+TEST_P(MediaListRealBadItems, ArePassedOverOrNotAdded) {
+  const BadItem &row = GetParam();
+  Watchdog watchdog(30, row.name);
+  list->LastError = "untouched";
+  list->Add(row.location);
+  EXPECT_EQ(list->Count(), row.added ? 1 : 0);
+  AddClips(1);
+  list->Play();
+  ASSERT_TRUE(WaitFor([&] {
+    return next.Size() > 0 && next.At(next.Size() - 1).index == (row.added ? 1 : 0);
+  }, 8000)) << "the good clip after it";
+  EXPECT_TRUE(WaitPlaying(3000));
+  if (row.lastError.empty())
+    EXPECT_EQ(list->LastError, "untouched");
+  else
+    EXPECT_NE(list->LastError.find(row.lastError), std::string::npos) << list->LastError;
+  list->Stop(1000);
+  EXPECT_EQ(Orvane::libvlc_media_list_player_is_playing(list->ListPlayerHandle), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MediaListRealBadItems,
+    ::testing::Values(
+        BadItem{"MissingFile", QStringLiteral("/nonexistent/orvane/clip.ts"), true,
+                "/nonexistent/orvane/clip.ts (No such file or directory)"},
+        BadItem{"ZeroByteFile", ScratchFile("zero.ts", ""), true, "can't be opened"},
+        BadItem{"UnknownScheme", QStringLiteral("nosuchscheme://x"), true,
+                "unable to open the MRL 'nosuchscheme://x'"},
+        BadItem{"UnreachableHost", QStringLiteral("http://127.0.0.1:1/x.ts"), true,
+                "cannot connect to 127.0.0.1:1"},
+        // A folder is a list of its files; an empty one ends, and the list goes on.
+        BadItem{"EmptyFolder", ScratchFile("folder", nullptr), true, ""},
+        BadItem{"Empty", QString(), false, "Nothing added: the location is empty"}),
+    [](const ::testing::TestParamInfo<BadItem> &info) { return std::string(info.param.name); });
 
 TEST_F(MediaListReal, WhenNoItemCanBeOpenedTheLoopStops) {
   Watchdog watchdog(30, "a loop of unreachable items");

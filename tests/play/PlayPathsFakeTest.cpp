@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     Locations, PlayPaths,
     ::testing::Values(
         PathRow{"LocalPath", ExistingFile(), false, true},
-        PathRow{"NoScheme", "youtube.com/watch?v=1", false, false},
+        // Without a scheme a text is a path (libvlc then says that there is no such file).
+        PathRow{"NoScheme", "youtube.com/watch?v=1", false, true},
         PathRow{"CapitalsAndLeadingBlanks", "  \tHTTP://YOUTUBE.COM/watch?v=1", true, false},
         PathRow{"HttpsWwwHostOnly", "https://www.youtube.com", true, false},
         PathRow{"HostWithPort", "http://youtube.com:80/watch?v=1", false, false},

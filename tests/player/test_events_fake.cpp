@@ -7,10 +7,12 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -34,6 +36,7 @@ using RefcountFn = int (*)(libvlc_media_t *);
 using ErrmsgFn = void (*)(const char *);
 
 RaiseFn RaiseOnThread() { return FakeApi::Get<RaiseFn>("fake_raise_event_thread"); }
+RaiseFn RaiseHere() { return FakeApi::Get<RaiseFn>("fake_raise_event"); }
 
 std::string Num(double v) {
   char buf[64];
@@ -359,28 +362,105 @@ TEST_F(FakeEvents, MessagesQueuedWhenThePanelGoesAreDiscardedWithWhatTheyCarry) 
 
 // --- the error event ------------------------------------------------------------------
 
-TEST_F(FakeEvents, ErrorEventTakesLastErrorFromLibVlc) {
-  auto setErrmsg = FakeApi::Get<ErrmsgFn>("fake_set_errmsg");
-  libvlc_event_t ev = Ev(libvlc_MediaPlayerEncounteredError);
+// libvlc logs why it failed on the thread that fails, before it raises the error there.
+using LogEmitFn = void (*)(libvlc_instance_t *, int, const char *, const char *);
 
-  setErrmsg("cannot open the stream");
-  RaiseOnThread()(player, &ev);
-  Deliver();
-  EXPECT_EQ(panel->LastError, "cannot open the stream");
-  EXPECT_EQ(log, std::vector<std::string>{"error"});
+TEST_F(FakeEvents, ErrorEventTakesLastErrorFromWhatLibvlcLoggedSinceTheOpening) {
+  auto logAs = FakeApi::Get<LogEmitFn>("fake_log_emit");
+  libvlc_instance_t *instance = panel->GetInstanceWrapper()->InstanceHandle;
+  const std::vector<std::string> sets = FakeApi::Calls("libvlc_log_set");
+  EXPECT_NE(std::find(sets.begin(), sets.end(), "libvlc_log_set " + Ptr(instance)), sets.end())
+      << "the wrapper listens from the start";
+  libvlc_event_t opening = Ev(libvlc_MediaPlayerOpening);
+  libvlc_event_t error = Ev(libvlc_MediaPlayerEncounteredError);
+  auto onThread = [&](const std::function<void()> &f) { std::thread(f).join(); };
 
-  // libvlc has no text: LastError becomes empty, with and without a handler.
-  setErrmsg(nullptr);
-  panel->LastError = "old";
-  RaiseOnThread()(player, &ev);
+  onThread([&] { logAs(instance, LIBVLC_ERROR, "http", "an older failure"); });
+  onThread([&] {
+    RaiseHere()(player, &opening);
+    logAs(instance, LIBVLC_WARNING, "ps", "only a warning");
+    logAs(instance, LIBVLC_ERROR, "filesystem", "cannot open file /x.ts (No such file or directory)");
+    logAs(instance, LIBVLC_ERROR, "main", "Your input can't be opened");
+    logAs(instance, LIBVLC_ERROR, "main", "Your input can't be opened");
+    RaiseHere()(player, &error);
+    logAs(instance, LIBVLC_ERROR, "http", "a later failure");
+  });
+  // The GUI thread sees the messages only now, after everything was logged.
   Deliver();
-  EXPECT_EQ(panel->LastError, "");
-  panel->OnMediaPlayerEncounteredError = nullptr;
-  panel->LastError = "old";
-  RaiseOnThread()(player, &ev);
+  EXPECT_EQ(panel->LastError,
+            "filesystem: cannot open file /x.ts (No such file or directory)\n"
+            "Your input can't be opened");
+  EXPECT_EQ(log, (std::vector<std::string>{"opening", "error"}));
+
+  // Nothing logged for a failure: the text says so, with or without a handler; never the
+  // text of an earlier one.
+  for (bool handler : {true, false}) {
+    SCOPED_TRACE(handler);
+    if (!handler)
+      panel->OnMediaPlayerEncounteredError = nullptr;
+    RaiseOnThread()(player, &opening);
+    RaiseOnThread()(player, &error);
+    Deliver();
+    EXPECT_EQ(panel->LastError, "libvlc reported a playback error and gave no reason");
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"opening", "error", "opening", "error", "opening"}));
+}
+
+TEST_F(FakeEvents, LongAndManyMessagesAreBounded) {
+  auto logAs = FakeApi::Get<LogEmitFn>("fake_log_emit");
+  libvlc_instance_t *instance = panel->GetInstanceWrapper()->InstanceHandle;
+  libvlc_event_t opening = Ev(libvlc_MediaPlayerOpening);
+  libvlc_event_t error = Ev(libvlc_MediaPlayerEncounteredError);
+  // A huge location quoted in a message, cut inside a character (the "\xC3\xA9"s).
+  std::string huge = "cannot open ";
+  for (int i = 0; i < 100000; ++i)
+    huge += "\xC3\xA9";
+  std::thread([&] {
+    RaiseHere()(player, &opening);
+    logAs(instance, LIBVLC_ERROR, "filesystem", huge.c_str());
+    for (int i = 0; i < 1000; ++i)
+      logAs(instance, LIBVLC_ERROR, "rist", ("send failed " + std::to_string(i)).c_str());
+    RaiseHere()(player, &error);
+  }).join();
   Deliver();
-  EXPECT_EQ(panel->LastError, "");
-  EXPECT_EQ(log.size(), 2u);
+  EXPECT_LT(panel->LastError.size(), 32u * 600u);
+  EXPECT_NE(panel->LastError.find("send failed 999"), std::string::npos) << "the newest stay";
+  EXPECT_EQ(panel->LastError.find("filesystem"), std::string::npos) << "the oldest go";
+  EXPECT_EQ(QString::fromUtf8(panel->LastError.c_str()).toUtf8().toStdString(), panel->LastError)
+      << "valid UTF-8";
+}
+
+// The log runs on libvlc's threads while the GUI thread reads it and events are raised.
+TEST_F(FakeEvents, LoggingThreadsAndTheGuiThreadDoNotRace) {
+  auto logAs = FakeApi::Get<LogEmitFn>("fake_log_emit");
+  libvlc_instance_t *instance = panel->GetInstanceWrapper()->InstanceHandle;
+  std::atomic<int> handled{0};
+  panel->GetInstanceWrapper()->SetLogHandler(
+      [&](int, const std::string &, const std::string &) { ++handled; });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      libvlc_event_t opening = Ev(libvlc_MediaPlayerOpening);
+      libvlc_event_t error = Ev(libvlc_MediaPlayerEncounteredError);
+      for (int i = 0; i < 200; ++i) {
+        if (i % 50 == 0)
+          RaiseHere()(player, &opening);
+        logAs(instance, i % 2 ? LIBVLC_ERROR : LIBVLC_DEBUG, "t", std::to_string(t).c_str());
+        if (i % 50 == 49)
+          RaiseHere()(player, &error);
+      }
+    });
+  for (int i = 0; i < 20; ++i) {
+    panel->GetInstanceWrapper()->SetLogHandler(
+        [&](int, const std::string &, const std::string &) { ++handled; });
+    Deliver();
+  }
+  for (std::thread &t : threads)
+    t.join();
+  Deliver();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "error"), 16);
+  EXPECT_EQ(handled.load(), 800) << "every message, debug ones too";
+  panel->GetInstanceWrapper()->SetLogHandler(nullptr);
 }
 
 // --- threads and order ----------------------------------------------------------------

@@ -101,7 +101,9 @@ TEST_F(FakePlayer, AFailedInstanceIsReportedOnEveryCallOnlyToAHandler) {
   EXPECT_EQ(panel->GetPlayerHandle(), nullptr);
   EXPECT_EQ(panel->GetPlayerHandle(), nullptr);
   EXPECT_EQ(reports, 2);
-  EXPECT_EQ(panel->LastError, "no instance today");
+  // Not libvlc_errmsg: libvlc_new leaves none when it fails.
+  EXPECT_EQ(panel->LastError,
+            "libvlc_new failed: libvlc cannot start here (see its messages on standard error)");
 
   // The next call tries again.
   newFails(0);
@@ -326,10 +328,12 @@ TEST_F(FakePlayer, AnOwnerThatIsNoWidgetDestroysThePanel) {
 const std::vector<std::string> FixedHead = {"--ignore-config", "--intf=dummy", "--quiet"};
 const std::vector<std::string> VersionTail = {"--sub-filter=logo:marq", "--sub-source=marq"};
 
+// The vector for libvlc 3: no program name first, and no --overlay, which it no longer knows.
 std::vector<std::string> Vector(std::vector<std::string> middle) {
-  std::vector<std::string> v{LibVlcDir};
-  v.insert(v.end(), FixedHead.begin(), FixedHead.end());
-  v.insert(v.end(), middle.begin(), middle.end());
+  std::vector<std::string> v = FixedHead;
+  for (const std::string &o : middle)
+    if (o != "--overlay" && o != "--no-overlay")
+      v.push_back(o);
   v.insert(v.end(), VersionTail.begin(), VersionTail.end());
   return v;
 }

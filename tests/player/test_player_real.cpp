@@ -34,9 +34,10 @@ namespace {
 std::mutex voutLock;
 std::vector<std::string> voutModules;
 
-void LogCallback(void *, int, const libvlc_log_t *, const char *fmt, va_list args) {
-  char text[512];
-  std::vsnprintf(text, sizeof text, fmt, args);
+// libvlc's log through the wrapper (a libvlc_log_set of the test's own would take the log
+// away from the player's error texts).
+void OnLog(int, const std::string &, const std::string &message) {
+  const char *text = message.c_str();
   const char *prefix = "using vout display module \"";
   if (const char *p = std::strstr(text, prefix)) {
     std::string name = p + std::strlen(prefix);
@@ -64,7 +65,7 @@ protected:
     ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }, 2000));
     libvlc_instance_t *instance = panel->GetInstanceWrapper()->GetInstanceHandle();
     ASSERT_NE(instance, nullptr) << Orvane::LibVlcLastError;
-    Orvane::libvlc_log_set(instance, LogCallback, nullptr);
+    panel->GetInstanceWrapper()->SetLogHandler(OnLog);
   }
   void TearDown() override { window.reset(); }
 
@@ -224,6 +225,8 @@ TEST_F(RealPlayer, AFileThatCannotBeOpenedRaisesTheErrorEvent) {
   ASSERT_TRUE(WaitFor([&] { return errors > 0; }, 10000));
   Settle(100);
   EXPECT_EQ(errors, 1);
+  EXPECT_NE(panel->LastError.find("missing.ts (No such file or directory)"), std::string::npos)
+      << "the log's text, though the log also goes to the program: " << panel->LastError;
 }
 
 TEST_F(RealPlayer, PauseResumeSeekAndStopOnARealPlayback) {

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,27 @@ TEST_F(Versions, BeforeLibvlc21TheTitleIsOnlyAStartOption) {
   EXPECT_FALSE(panel->TitleShow());
   EXPECT_EQ(panel->TitleShowPos(), plvPosBottom);
   EXPECT_EQ(panel->TitleShowTimeOut(), 100u);
+}
+
+TEST_F(Versions, BeforeLibvlc21TheErrorTextNamesTheMediaAndThatLibvlcGaveNoReason) {
+  ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+  // libvlc 2.0 has no log to listen to; it still knows --overlay and takes no folder first.
+  EXPECT_TRUE(FakeApi::Calls("libvlc_log_set").empty());
+  std::vector<std::string> argv;
+  for (const std::string &l : FakeApi::Calls("libvlc_new"))
+    if (l.rfind("libvlc_new argv[", 0) == 0)
+      argv.push_back(l);
+  ASSERT_FALSE(argv.empty());
+  EXPECT_EQ(argv.at(0), "libvlc_new argv[0]=--ignore-config");
+  EXPECT_NE(std::find(argv.begin(), argv.end(), "libvlc_new argv[7]=--no-overlay"), argv.end())
+      << argv.size();
+  panel->Play(QStringLiteral("http://127.0.0.1:1/x.ts"));
+  libvlc_event_t error{};
+  error.type = libvlc_MediaPlayerEncounteredError;
+  using RaiseFn = void (*)(libvlc_media_player_t *, libvlc_event_t *);
+  FakeApi::Get<RaiseFn>("fake_raise_event_thread")(panel->PlayerHandle, &error);
+  Deliver();
+  EXPECT_EQ(panel->LastError, "libvlc could not play \"http://127.0.0.1:1/x.ts\" and gave no reason");
 }
 
 #elif defined(ORVANE_TEST_NO_LIBVLC)
