@@ -32,34 +32,6 @@ using Orvane::TOrvanePlayer;
 
 namespace {
 
-// A hang inside libvlc would keep the GUI thread forever: end the program with a message.
-class Watchdog {
-public:
-  explicit Watchdog(int seconds, const char *what) {
-    thread = std::thread([this, seconds, what] {
-      std::unique_lock<std::mutex> lock(mutex);
-      if (!done.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished; })) {
-        std::fprintf(stderr, "watchdog: %s did not finish within %d s (deadlock?)\n", what, seconds);
-        std::abort();
-      }
-    });
-  }
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      finished = true;
-    }
-    done.notify_all();
-    thread.join();
-  }
-
-private:
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
-  std::thread thread;
-};
-
 // The next-item events as they came, from any thread.
 struct NextItems {
   struct Entry {

@@ -8,9 +8,14 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace OrvaneTest {
 
@@ -46,6 +51,39 @@ inline void Settle(int ms) {
 
 /// Delivers what is queued now.
 inline void Deliver() { QCoreApplication::sendPostedEvents(); }
+
+/// Ends the program with a message when its scope has not been left within the time: a
+/// deadlock fails the test at once instead of hanging it until ctest's time-out.
+class Watchdog {
+public:
+  Watchdog(int seconds, const char *what) {
+    thread = std::thread([this, seconds, what] {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (!done.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished; })) {
+        std::fprintf(stderr, "watchdog: %s did not finish within %d s (deadlock?)\n", what,
+                     seconds);
+        std::fflush(stderr);
+        std::abort();
+      }
+    });
+  }
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      finished = true;
+    }
+    done.notify_all();
+    thread.join();
+  }
+  Watchdog(const Watchdog &) = delete;
+  Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  std::thread thread;
+};
 
 /// A pointer as the fake's record prints it.
 inline std::string Ptr(const void *p) {
