@@ -45,7 +45,7 @@ case "${1:-}" in
              OrvaneEntryPoints.def vlc/vlc.h; do
       [ -f "$prefix/include/orvane/$f" ] || fail "header $f not installed"
     done
-    for f in OrvaneEntryTable.h platform; do
+    for f in OrvaneEntryTable.h OrvaneCallbackContext.h platform; do
       [ ! -e "$prefix/include/orvane/$f" ] || fail "private $f installed"
     done
     for f in lib/cmake/Orvane/OrvaneConfig.cmake lib/cmake/Orvane/OrvaneConfigVersion.cmake \
