@@ -201,9 +201,10 @@ public:
 /// or from a media list's handlers) or on another thread does not call libvlc there:
 /// - the operations without a result (Play and the other play operations, Pause, Resume,
 ///   Stop, SetTimeMs, BindVideoWindow, SetAudioOutputDevice, AttachEvents, DetachEvents,
-///   ApplyTitleDisplay, ApplyDeinterlace and the setters of live settings) are queued and
-///   run later on the GUI thread, in the order they were called, behind the events already
-///   posted;
+///   ApplyTitleDisplay, ApplyDeinterlace and the setters of the live settings TitleShow,
+///   TitleShowPos, TitleShowTimeOut, DeinterlaceFilter, DeinterlaceMode, ViewTeletext and
+///   MouseEventsHandler) are queued and run later on the GUI thread, in the order they were
+///   called, behind the events already posted;
 /// - the queries cannot wait for the GUI thread: GetState, IsPlaying and IsSeekable answer
 ///   their neutral value (libvlc_NothingSpecial, false) and LastError says so;
 ///   GetPlayerHandle returns the media player as it is, without making one (LastError says
@@ -640,7 +641,7 @@ private:
 ///   later on the GUI thread, in the order called (libvlc's list player holds its lock
 ///   around these events and must not be called from inside them).
 /// The player's operations called from these handlers follow the player's own rules.
-/// Player and LastError may be read on any thread; the destructor belongs to the GUI thread.
+/// Player may be read on any thread; LastError and the destructor belong to the GUI thread.
 class TOrvaneMediaList : public QObject {
   Q_OBJECT
   Q_PROPERTY(Orvane::TOrvanePlayer *Player READ Player WRITE SetPlayer)
