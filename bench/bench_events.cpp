@@ -3,13 +3,17 @@
 // handler on the GUI thread; against the same number of bare QCoreApplication::postEvent
 // calls that carry two words to a plain receiver.
 //
-//   BM_Throughput/bridge, BM_Throughput/bare   4 threads raise 10000 time events each as
-//       fast as they can while the GUI thread delivers; the time runs from the start signal
-//       to the last delivery. Counters: events/s, delivered (all of them, every iteration)
-//       and out_of_order (events that broke their raising thread's order; must be 0).
+//   BM_Throughput/bridge:0 (bare), :1 (bridge), :2 (bridge with the raw hook assigned)
+//       4 threads raise 10000 time events each as fast as they can while the GUI thread
+//       delivers; the time runs from the start signal to the last delivery. Counters:
+//       events/s, delivered (all of them, every iteration) and out_of_order (events that
+//       broke their raising thread's order; must be 0).
 //   BM_Latency/bridge, BM_Latency/bare   one thread raises 2000 events 200 us apart to an
 //       idle GUI thread (blocked in its event loop); each carries its raise time, and the
 //       handler takes the difference. Counters: median and p99 in microseconds.
+//   BM_HookCall/kind:0 (std::function), :1 (TThreadSafeEvent), :2 (TThreadSafeEvent, none
+//       assigned), on 1 and 4 threads: the raw hook's read and call on the hot path alone,
+//       against a plain std::function call (which a concurrent assignment would race with).
 // A summary line at the end gives the bridge's throughput as a share of the bare posts.
 //
 // No libvlc is loaded: the events are built as libvlc 3 builds them and handed to the
@@ -32,6 +36,7 @@
 #include <vector>
 
 #include "OrvanePlayerUnit.h"
+#include "OrvaneThreadSafeEvent.h"
 
 using Orvane::TOrvanePlayer;
 using Clock = std::chrono::steady_clock;
@@ -130,9 +135,18 @@ struct Totals {
 };
 Totals totals[2]; // [bare, bridge]
 
+std::atomic<long> hookCalls{0};
+
 void BM_Throughput(benchmark::State &state) {
   const bool bridge = state.range(0) != 0;
+  const bool hook = state.range(0) == 2;
   InstallHandler(bridge, [](int64_t t) { tally.Take(t); });
+  if (hook)
+    panel->OnMediaPlayerEvent = [](Orvane::libvlc_event_t_ptr, void *) {
+      hookCalls.fetch_add(1, std::memory_order_relaxed);
+    };
+  else
+    panel->OnMediaPlayerEvent = nullptr;
   const RaiseFn raise = Raiser(bridge);
   constexpr int total = Threads * PerThread;
   bool allDelivered = true;
@@ -163,13 +177,47 @@ void BM_Throughput(benchmark::State &state) {
     QCoreApplication::sendPostedEvents();
     allDelivered = allDelivered && tally.delivered == total;
     outOfOrder += tally.outOfOrder;
-    totals[bridge].seconds += secs;
-    totals[bridge].events += total;
+    if (!hook) {
+      totals[bridge].seconds += secs;
+      totals[bridge].events += total;
+    }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * total);
   state.counters["delivered"] = allDelivered ? 1 : 0;
   state.counters["out_of_order"] = outOfOrder;
-  state.SetLabel(bridge ? "PlayerEventCallback -> OnMediaPlayerTimeChanged" : "bare postEvent, two words");
+  state.SetLabel(hook     ? "PlayerEventCallback with OnMediaPlayerEvent -> OnMediaPlayerTimeChanged"
+                 : bridge ? "PlayerEventCallback -> OnMediaPlayerTimeChanged"
+                          : "bare postEvent, two words");
+  panel->OnMediaPlayerEvent = nullptr;
+}
+
+// --- the raw hook's read on the hot path -------------------------------------------------
+
+using IntHandler = std::function<void(int)>;
+IntHandler plainHook;
+Orvane::TThreadSafeEvent<IntHandler> safeHook;
+Orvane::TThreadSafeEvent<IntHandler> emptyHook;
+std::atomic<long> hookSum{0};
+
+void BM_HookCall(benchmark::State &state) {
+  // The hooks were assigned before the threads started (main).
+  const int64_t kind = state.range(0);
+  for (auto _ : state) {
+    switch (kind) {
+    case 0:
+      if (plainHook)
+        plainHook(1);
+      break;
+    case 1:
+      safeHook.Raise(1);
+      break;
+    default:
+      emptyHook.Raise(1);
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(kind == 0 ? "std::function" : kind == 1 ? "TThreadSafeEvent" : "TThreadSafeEvent, unassigned");
 }
 
 void BM_Latency(benchmark::State &state) {
@@ -204,7 +252,8 @@ void BM_Latency(benchmark::State &state) {
   state.SetLabel(bridge ? "PlayerEventCallback -> OnMediaPlayerTimeChanged" : "bare postEvent, two words");
 }
 
-BENCHMARK(BM_Throughput)->ArgName("bridge")->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Throughput)->ArgName("bridge")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HookCall)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->Threads(1)->Threads(4);
 BENCHMARK(BM_Latency)->ArgName("bridge")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -216,6 +265,8 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   panel = new TOrvanePlayer();
   bare = new BareReceiver();
+  plainHook = [](int v) { hookSum.fetch_add(v, std::memory_order_relaxed); };
+  safeHook = plainHook;
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,18 +1,30 @@
 // TOrvaneMediaList: a play list in a libvlc media list, played through a TOrvanePlayer by a
 // libvlc media list player.
 //
-// Threads. Every operation runs on the caller's (GUI) thread. The four item events are
+// Threads. Every operation runs on the list's (GUI) thread. The four item events are
 // raised by libvlc inside the add and remove calls, on the calling thread, while the list
 // lock is held. OnPlayed, OnStopped and OnNextItemSet come on whatever thread the list
 // player reports on (its own thread at the end of an item). libvlc takes the list player's
 // lock before the list's, and so does DoNextItemSet (the list player's lock is held around
 // its events), so looking the index up there keeps libvlc's own lock order.
+//
+// Calls from the handlers. libvlc's list lock is not re-entrant, and libvlc's event
+// managers send under a lock of their own, so a handler's call of the list cannot reach
+// libvlc where the handler runs:
+// - inside an item event (this thread holds the list lock through the operation that
+//   raised it) Count and IndexOf go on without taking the lock again, and every other
+//   operation waits in FAfterUnlock until that operation has given the lock back;
+// - inside a list player's event, another libvlc callback or on another thread, Count and
+//   IndexOf take the lock as libvlc's own threads do, and every other operation is queued
+//   to the list's thread.
 #include <QMetaObject>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
+#include "OrvaneCallbackContext.h"
 #include "OrvaneLogRecord.h"
 #include "OrvanePlayerUnit.h"
 
@@ -89,17 +101,19 @@ TOrvaneMediaList::~TOrvaneMediaList() {
 // ---------------------------------------------------------------------------------------
 
 void TOrvaneMediaList::SetPlayer(TOrvanePlayer *player) {
+  if (RunsLater([this, player] { SetPlayer(player); }))
+    return;
   // Another player (or none): the old pair belongs to the old player's libvlc instance and
   // goes, stopped, with its items deleted one by one so that their events tell the user.
   if (player != FPlayer && (MediaListHandle || ListPlayerHandle))
     ReleaseLists();
   FPlayer = player;
-  if (FDesignMode || !FPlayer)
+  if (FDesignMode || !player)
     return;
   // The same player again keeps the pair it has.
   if (MediaListHandle || ListPlayerHandle)
     return;
-  libvlc_instance_t *instance = FPlayer->GetInstanceWrapper()->GetInstanceHandle();
+  libvlc_instance_t *instance = player->GetInstanceWrapper()->GetInstanceHandle();
   if (!instance)
     return;
   MediaListHandle = libvlc_media_list_new(instance);
@@ -166,26 +180,87 @@ void TOrvaneMediaList::DetachEvents() {
 }
 
 // ---------------------------------------------------------------------------------------
+// The list lock and the calls from the handlers
+// ---------------------------------------------------------------------------------------
+
+bool TOrvaneMediaList::HoldsListLock() const {
+  return FLockOwner.load() == std::this_thread::get_id();
+}
+
+void TOrvaneMediaList::LockList() {
+  if (HoldsListLock()) {
+    ++FLockDepth;
+    return;
+  }
+  libvlc_media_list_lock(MediaListHandle);
+  FLockOwner = std::this_thread::get_id();
+  FLockDepth = 1;
+}
+
+void TOrvaneMediaList::UnlockList() {
+  if (--FLockDepth > 0)
+    return;
+  FLockOwner = std::thread::id();
+  libvlc_media_list_unlock(MediaListHandle);
+  // What the item events' handlers asked for, in their order; the events of those calls
+  // may ask for more, which runs in the same loop.
+  std::exception_ptr failure = std::exchange(FHandlerFailure, nullptr);
+  while (!FAfterUnlock.empty()) {
+    std::function<void()> call = std::move(FAfterUnlock.front());
+    FAfterUnlock.erase(FAfterUnlock.begin());
+    try {
+      call();
+    } catch (...) {
+      if (!failure)
+        failure = std::current_exception();
+    }
+  }
+  if (failure)
+    std::rethrow_exception(failure);
+}
+
+bool TOrvaneMediaList::RunsLater(std::function<void()> call) {
+  if (HoldsListLock()) {
+    FAfterUnlock.push_back(std::move(call));
+    return true;
+  }
+  if (!MustNotCallLibVlcHere(this))
+    return false;
+  // Queued to the list's thread; a queued call is discarded with the list.
+  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+  return true;
+}
+
+void TOrvaneMediaList::ReportHandlerFailure(const std::string &text) {
+  qWarning("Orvane: %s", text.c_str());
+  QMetaObject::invokeMethod(
+      this, [this, text] { LastError = text; }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------
 // The list
 // ---------------------------------------------------------------------------------------
 
 void TOrvaneMediaList::Add(const QString &location) {
-  if (!FPlayer)
+  if (RunsLater([this, location] { Add(location); }))
+    return;
+  TOrvanePlayer *player = FPlayer;
+  if (!player)
     return;
   if (!MediaListHandle)
-    SetPlayer(FPlayer);
+    SetPlayer(player);
   // Without a list (design mode, or no libvlc instance) there is nothing to add to.
   if (!MediaListHandle) {
     if (!FDesignMode) {
-      const std::u16string why = FPlayer->GetInstanceWrapper()->GetLastErrorText();
+      const std::u16string why = player->GetInstanceWrapper()->GetLastErrorText();
       LastError = "Nothing added: " + (why.empty() ? std::string("libvlc gave no instance")
                                                    : Utf16ToUtf8(why));
     }
     return;
   }
-  TOrvaneMedia media(FPlayer->GetInstanceWrapper(), location.toStdU16String());
-  media.ApplyDeinterlaceFilter(FPlayer->DeinterlaceFilter());
-  media.ApplyDeinterlaceMode(FPlayer->DeinterlaceMode());
+  TOrvaneMedia media(player->GetInstanceWrapper(), location.toStdU16String());
+  media.ApplyDeinterlaceFilter(player->DeinterlaceFilter());
+  media.ApplyDeinterlaceMode(player->DeinterlaceMode());
   // A media that libvlc could not make adds nothing. The list keeps a reference of its own.
   if (!media.MediaHandle) {
     std::string text = location.toStdString();
@@ -195,38 +270,42 @@ void TOrvaneMediaList::Add(const QString &location) {
                                          "\"";
     return;
   }
-  libvlc_media_list_lock(MediaListHandle);
+  LockList();
   libvlc_media_list_add_media(MediaListHandle, media.MediaHandle);
-  libvlc_media_list_unlock(MediaListHandle);
+  UnlockList();
 }
 
 int32_t TOrvaneMediaList::Count() {
   if (!FPlayer || !MediaListHandle)
     return 0;
-  libvlc_media_list_lock(MediaListHandle);
+  LockList();
   const int32_t count = libvlc_media_list_count(MediaListHandle);
-  libvlc_media_list_unlock(MediaListHandle);
+  UnlockList();
   return count;
 }
 
 void TOrvaneMediaList::Delete(int32_t index) {
+  if (RunsLater([this, index] { Delete(index); }))
+    return;
   if (!FPlayer || !MediaListHandle)
     return;
-  libvlc_media_list_lock(MediaListHandle);
+  LockList();
   libvlc_media_list_remove_index(MediaListHandle, index);
-  libvlc_media_list_unlock(MediaListHandle);
+  UnlockList();
 }
 
 int32_t TOrvaneMediaList::IndexOf(libvlc_media_t *item) {
   if (!FPlayer || !MediaListHandle)
     return -1;
-  libvlc_media_list_lock(MediaListHandle);
+  LockList();
   const int32_t index = libvlc_media_list_index_of_item(MediaListHandle, item);
-  libvlc_media_list_unlock(MediaListHandle);
+  UnlockList();
   return index;
 }
 
 void TOrvaneMediaList::Clear() {
+  if (RunsLater([this] { Clear(); }))
+    return;
   if (!FPlayer)
     return;
   // One by one from the front, so that each item raises its own delete events. A list that
@@ -245,42 +324,53 @@ void TOrvaneMediaList::Clear() {
 // ---------------------------------------------------------------------------------------
 
 bool TOrvaneMediaList::HandOverPlayer() {
-  libvlc_media_player_t *mediaPlayer = FPlayer->GetPlayerHandle();
+  TOrvanePlayer *player = FPlayer;
+  libvlc_media_player_t *mediaPlayer = player->GetPlayerHandle();
   // libvlc dereferences the media player it is given: without one nothing can play.
   if (!mediaPlayer)
     return false;
   libvlc_media_list_player_set_media_player(ListPlayerHandle, mediaPlayer);
-  FPlayer->BindVideoWindow();
+  player->BindVideoWindow();
   WatchPlayer(mediaPlayer);
   FFailedInARow = 0;
   return true;
 }
 
 void TOrvaneMediaList::Play() {
+  if (RunsLater([this] { Play(); }))
+    return;
   if (!FPlayer || !ListPlayerHandle || !HandOverPlayer())
     return;
   libvlc_media_list_player_play(ListPlayerHandle);
 }
 
 void TOrvaneMediaList::PlayItem(libvlc_media_t *item) {
+  if (RunsLater([this, item] { PlayItem(item); }))
+    return;
   if (!FPlayer || !ListPlayerHandle || !HandOverPlayer())
     return;
   libvlc_media_list_player_play_item(ListPlayerHandle, item);
 }
 
 void TOrvaneMediaList::Next() {
+  if (RunsLater([this] { Next(); }))
+    return;
   if (!FPlayer || !ListPlayerHandle || !HandOverPlayer())
     return;
   libvlc_media_list_player_next(ListPlayerHandle);
 }
 
 void TOrvaneMediaList::Prev() {
+  if (RunsLater([this] { Prev(); }))
+    return;
   if (!FPlayer || !ListPlayerHandle || !HandOverPlayer())
     return;
   libvlc_media_list_player_previous(ListPlayerHandle);
 }
 
 void TOrvaneMediaList::Pause() {
+  if (RunsLater([this] { Pause(); }))
+    return;
   if (!FPlayer || !ListPlayerHandle)
     return;
   // libvlc's pause toggles: called only while playing, it never resumes.
@@ -289,6 +379,8 @@ void TOrvaneMediaList::Pause() {
 }
 
 void TOrvaneMediaList::Stop(uint32_t timeOut) {
+  if (RunsLater([this, timeOut] { Stop(timeOut); }))
+    return;
   if (!FPlayer)
     return;
   Pause();
@@ -309,6 +401,8 @@ void TOrvaneMediaList::Stop(uint32_t timeOut) {
 }
 
 void TOrvaneMediaList::SetPlayModeDefault() {
+  if (RunsLater([this] { SetPlayModeDefault(); }))
+    return;
   if (!FPlayer || !ListPlayerHandle)
     return;
   libvlc_media_list_player_set_playback_mode(ListPlayerHandle, libvlc_playback_mode_default);
@@ -316,6 +410,8 @@ void TOrvaneMediaList::SetPlayModeDefault() {
 }
 
 void TOrvaneMediaList::SetPlayModeLoop() {
+  if (RunsLater([this] { SetPlayModeLoop(); }))
+    return;
   if (!FPlayer || !ListPlayerHandle)
     return;
   libvlc_media_list_player_set_playback_mode(ListPlayerHandle, libvlc_playback_mode_loop);
@@ -323,6 +419,8 @@ void TOrvaneMediaList::SetPlayModeLoop() {
 }
 
 void TOrvaneMediaList::SetPlayModeRepeat() {
+  if (RunsLater([this] { SetPlayModeRepeat(); }))
+    return;
   if (!FPlayer || !ListPlayerHandle)
     return;
   libvlc_media_list_player_set_playback_mode(ListPlayerHandle, libvlc_playback_mode_repeat);
@@ -350,7 +448,7 @@ void TOrvaneMediaList::WatchPlayer(libvlc_media_player_t *mediaPlayer) {
   // Held so that the detach in the destructor finds it even when the panel went first.
   libvlc_media_player_retain(mediaPlayer);
   FWatchedPlayer = mediaPlayer;
-  FLogRecord = FPlayer->GetInstanceWrapper()->LogRecord();
+  FLogRecord = FPlayer.load()->GetInstanceWrapper()->LogRecord();
   FOpeningLogMark = FLogRecord->Mark();
   libvlc_event_attach(events, libvlc_MediaPlayerOpening,
                       &TOrvaneMediaList::WatchedPlayerEventCallback, this);
@@ -388,8 +486,12 @@ void TOrvaneMediaList::WatchedPlayerEventCallback(const libvlc_event_t *event, v
     // join: the move runs later on the list's own thread. A queued call dies with the list.
     // libvlc has logged why before it raised the error.
     const uint64_t mark = self->FLogRecord->Mark();
-    QMetaObject::invokeMethod(self, [self, mark] { self->SkipFailedItem(mark); },
-                              Qt::QueuedConnection);
+    try {
+      QMetaObject::invokeMethod(self, [self, mark] { self->SkipFailedItem(mark); },
+                                Qt::QueuedConnection);
+    } catch (...) {
+      // Nothing may unwind into libvlc; without memory the item is not passed over.
+    }
   }
 }
 
@@ -424,9 +526,9 @@ bool TOrvaneMediaList::IsListItem(libvlc_media_t *media) {
     return true;
   // The entries of a play list item (a PLS or ASX file) are its sub-items.
   for (int32_t i = 0, n = Count(); i < n; ++i) {
-    libvlc_media_list_lock(MediaListHandle);
+    LockList();
     libvlc_media_t *item = libvlc_media_list_item_at_index(MediaListHandle, i);
-    libvlc_media_list_unlock(MediaListHandle);
+    UnlockList();
     if (!item)
       continue;
     libvlc_media_list_t *subItems = libvlc_media_subitems(item);
@@ -447,25 +549,62 @@ bool TOrvaneMediaList::IsListItem(libvlc_media_t *media) {
 // Events
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+const char *ListEventName(int type) {
+  switch (type) {
+  case libvlc_MediaListItemAdded: return "OnItemAdded";
+  case libvlc_MediaListWillAddItem: return "OnWillAddItem";
+  case libvlc_MediaListItemDeleted: return "OnItemDeleted";
+  case libvlc_MediaListWillDeleteItem: return "OnWillDeleteItem";
+  case libvlc_MediaListPlayerPlayed: return "OnPlayed";
+  case libvlc_MediaListPlayerStopped: return "OnStopped";
+  case libvlc_MediaListPlayerNextItemSet: return "OnNextItemSet";
+  default: return "a media list handler";
+  }
+}
+
+} // namespace
+
 void TOrvaneMediaList::MediaListEventCallback(const libvlc_event_t *event, void *data) {
   auto *self = static_cast<TOrvaneMediaList *>(data);
   if (!self || !event)
     return;
+  TLibVlcCallbackScope inCallback;
+  // Nothing may unwind into libvlc's C frames. Inside the list's own operation the
+  // exception leaves that operation once libvlc's call has returned; otherwise it is
+  // reported.
+  try {
+    self->DispatchListEvent(event);
+  } catch (...) {
+    try {
+      if (self->HoldsListLock()) {
+        if (!self->FHandlerFailure)
+          self->FHandlerFailure = std::current_exception();
+      } else {
+        self->ReportHandlerFailure(
+            HandlerFailureText(ListEventName(event->type), CurrentExceptionText()));
+      }
+    } catch (...) {
+    }
+  }
+}
+
+void TOrvaneMediaList::DispatchListEvent(const libvlc_event_t *event) {
   switch (event->type) {
   case libvlc_MediaListItemAdded:
-    self->DoItemAdded(event->u.media_list_item_added.item, event->u.media_list_item_added.index);
+    DoItemAdded(event->u.media_list_item_added.item, event->u.media_list_item_added.index);
     break;
   case libvlc_MediaListWillAddItem:
-    self->DoWillAddItem(event->u.media_list_will_add_item.item,
-                        event->u.media_list_will_add_item.index);
+    DoWillAddItem(event->u.media_list_will_add_item.item,
+                  event->u.media_list_will_add_item.index);
     break;
   case libvlc_MediaListItemDeleted:
-    self->DoItemDeleted(event->u.media_list_item_deleted.item,
-                        event->u.media_list_item_deleted.index);
+    DoItemDeleted(event->u.media_list_item_deleted.item, event->u.media_list_item_deleted.index);
     break;
   case libvlc_MediaListWillDeleteItem:
-    self->DoWillDeleteItem(event->u.media_list_will_delete_item.item,
-                           event->u.media_list_will_delete_item.index);
+    DoWillDeleteItem(event->u.media_list_will_delete_item.item,
+                     event->u.media_list_will_delete_item.index);
     break;
   default:
     break;
@@ -476,20 +615,31 @@ void TOrvaneMediaList::ListPlayerEventCallback(const libvlc_event_t *event, void
   auto *self = static_cast<TOrvaneMediaList *>(data);
   if (!self || !event)
     return;
-  switch (event->type) {
-  case libvlc_MediaListPlayerPlayed:
-    if (self->OnPlayed)
-      self->OnPlayed(self);
-    break;
-  case libvlc_MediaListPlayerStopped:
-    if (self->OnStopped)
-      self->OnStopped(self);
-    break;
-  case libvlc_MediaListPlayerNextItemSet:
-    self->DoNextItemSet(event->u.media_list_player_next_item_set.item);
-    break;
-  default:
-    break;
+  TLibVlcCallbackScope inCallback;
+  std::string failure;
+  const bool done = CallHandlerGuarded(
+      [&] {
+        switch (event->type) {
+        case libvlc_MediaListPlayerPlayed:
+          self->OnPlayed.Raise(self);
+          break;
+        case libvlc_MediaListPlayerStopped:
+          self->OnStopped.Raise(self);
+          break;
+        case libvlc_MediaListPlayerNextItemSet:
+          self->DoNextItemSet(event->u.media_list_player_next_item_set.item);
+          break;
+        default:
+          break;
+        }
+      },
+      failure);
+  if (!done) {
+    // Nothing may unwind into libvlc, not even a report without memory.
+    try {
+      self->ReportHandlerFailure(HandlerFailureText(ListEventName(event->type), failure));
+    } catch (...) {
+    }
   }
 }
 
@@ -518,7 +668,7 @@ void TOrvaneMediaList::DoNextItemSet(libvlc_media_t *item) {
     return;
   // libvlc's next-item event carries no index; the item of a play list's entry is not in
   // the list itself and gets -1.
-  OnNextItemSet(this, ItemLocation(item), item, IndexOf(item));
+  OnNextItemSet.Raise(this, ItemLocation(item), item, IndexOf(item));
 }
 
 } // namespace Orvane

@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 
+#include "OrvaneCallbackContext.h"
 #include "OrvaneLogRecord.h"
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace Orvane {
@@ -122,6 +124,9 @@ QEvent::Type TOrvanePlayer::MessageEventType(uint32_t message) {
 // ---------------------------------------------------------------------------------------
 
 void TOrvanePlayer::AttachEvents() {
+  // A detach inside the callback would wait for the callback itself.
+  if (QueuedForGuiThread([this] { AttachEvents(); }))
+    return;
   DetachEvents();
   if (!PlayerHandle)
     return;
@@ -133,6 +138,8 @@ void TOrvanePlayer::AttachEvents() {
 }
 
 void TOrvanePlayer::DetachEvents() {
+  if (QueuedForGuiThread([this] { DetachEvents(); }))
+    return;
   if (!PlayerEventManager)
     return;
   // libvlc 3 runs the callbacks under the event manager's lock, so once a detach returns
@@ -149,19 +156,19 @@ void TOrvanePlayer::DetachEvents() {
 // The callback (libvlc's threads)
 // ---------------------------------------------------------------------------------------
 
-void TOrvanePlayer::PlayerEventCallback(const libvlc_event_t *event, void *data) {
-  if (!data || !event)
-    return;
-  auto *panel = static_cast<TOrvanePlayer *>(data);
-  if (panel->OnMediaPlayerEvent)
-    panel->OnMediaPlayerEvent(event, data);
+namespace {
 
+/// The event as one message to the panel, posted to its queue. logRecord is the panel's
+/// instance log, or null.
+void PostPlayerMessage(TOrvanePlayer *panel, const libvlc_event_t *event,
+                       TLibVlcLogRecord *logRecord) {
   const int type = event->type;
   if (type < FirstPlayerEvent || type > LastPlayerEvent)
     return;
 
   // libvlc 3's layout of the event record.
-  auto *m = new TOrvanePlayerMessage(WM_USER + static_cast<uint32_t>(type));
+  std::unique_ptr<TOrvanePlayerMessage> m(
+      new TOrvanePlayerMessage(WM_USER + static_cast<uint32_t>(type)));
   const auto &u = event->u;
   switch (type) {
   case libvlc_MediaPlayerMediaChanged:
@@ -222,14 +229,36 @@ void TOrvanePlayer::PlayerEventCallback(const libvlc_event_t *event, void *data)
   case libvlc_MediaPlayerEncounteredError:
     // libvlc logs why it failed before it raises the error, on the same thread: the error
     // messages between the two marks are this media's.
-    if (panel->FInstance)
-      m->LogMark = panel->FInstance->LogRecord()->Mark();
+    if (logRecord)
+      m->LogMark = logRecord->Mark();
     break;
   default:
     break;
   }
   // Qt takes the message and deletes it after delivery, or with the panel.
-  QCoreApplication::postEvent(panel, m);
+  QCoreApplication::postEvent(panel, m.release());
+}
+
+} // namespace
+
+void TOrvanePlayer::PlayerEventCallback(const libvlc_event_t *event, void *data) {
+  if (!data || !event)
+    return;
+  auto *panel = static_cast<TOrvanePlayer *>(data);
+  // The panel's operations that the hook calls see that they run inside a libvlc callback.
+  TLibVlcCallbackScope inCallback;
+  // Nothing may unwind into libvlc's C frames: that would end the program. What the hook
+  // throws is reported; an event whose message cannot be made (no memory) is lost.
+  try {
+    if (panel->OnMediaPlayerEvent) {
+      std::string failure;
+      if (!CallHandlerGuarded([&] { panel->OnMediaPlayerEvent.Raise(event, data); }, failure))
+        panel->ReportHandlerFailure(HandlerFailureText("OnMediaPlayerEvent", failure));
+    }
+    PostPlayerMessage(panel, event,
+                      panel->FInstance ? panel->FInstance->LogRecord().get() : nullptr);
+  } catch (...) {
+  }
 }
 
 // ---------------------------------------------------------------------------------------

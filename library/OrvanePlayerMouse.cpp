@@ -208,6 +208,8 @@ void TOrvanePlayer::ApplyLibVlcInput() {
 }
 
 void TOrvanePlayer::SetMouseEventsHandler(TOrvanePlayerMouseEventsHandler value) {
+  if (QueuedForGuiThread([this, value] { SetMouseEventsHandler(value); }))
+    return;
   FMouseEventsHandler = value;
   if (FDesignMode)
     return;

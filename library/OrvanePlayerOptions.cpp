@@ -75,6 +75,8 @@ void TOrvanePlayer::ReportUnavailableVideoOutput() {
 }
 
 void TOrvanePlayer::ApplyTitleDisplay() {
+  if (QueuedForGuiThread([this] { ApplyTitleDisplay(); }))
+    return;
   if (!PlayerHandle)
     return;
   // Older libvlc versions only know the start option.
@@ -94,6 +96,8 @@ void TOrvanePlayer::ApplyTitleDisplay() {
 }
 
 void TOrvanePlayer::ApplyDeinterlace() {
+  if (QueuedForGuiThread([this] { ApplyDeinterlace(); }))
+    return;
   if (!PlayerHandle)
     return;
   const char *name = FDeinterlaceFilter == deON ? ModeName(FDeinterlaceMode) : "";
@@ -135,6 +139,8 @@ void TOrvanePlayer::SetSnapshotPrv(bool value) {
 }
 
 void TOrvanePlayer::SetTitleShow(bool value) {
+  if (QueuedForGuiThread([this, value] { SetTitleShow(value); }))
+    return;
   if (value == FTitleShow)
     return;
   FTitleShow = value;
@@ -142,6 +148,8 @@ void TOrvanePlayer::SetTitleShow(bool value) {
 }
 
 void TOrvanePlayer::SetTitleShowPos(TOrvaneTitlePosition value) {
+  if (QueuedForGuiThread([this, value] { SetTitleShowPos(value); }))
+    return;
   if (value == FTitleShowPos)
     return;
   FTitleShowPos = value;
@@ -149,6 +157,8 @@ void TOrvanePlayer::SetTitleShowPos(TOrvaneTitlePosition value) {
 }
 
 void TOrvanePlayer::SetTitleShowTimeOut(uint32_t value) {
+  if (QueuedForGuiThread([this, value] { SetTitleShowTimeOut(value); }))
+    return;
   if (value == FTitleShowTimeOut)
     return;
   FTitleShowTimeOut = value;
@@ -156,6 +166,8 @@ void TOrvanePlayer::SetTitleShowTimeOut(uint32_t value) {
 }
 
 void TOrvanePlayer::SetDeinterlaceFilter(TDeinterlaceFilter value) {
+  if (QueuedForGuiThread([this, value] { SetDeinterlaceFilter(value); }))
+    return;
   if (value == FDeinterlaceFilter)
     return;
   FDeinterlaceFilter = value;
@@ -163,6 +175,8 @@ void TOrvanePlayer::SetDeinterlaceFilter(TDeinterlaceFilter value) {
 }
 
 void TOrvanePlayer::SetDeinterlaceMode(TDeinterlaceMode value) {
+  if (QueuedForGuiThread([this, value] { SetDeinterlaceMode(value); }))
+    return;
   if (value == FDeinterlaceMode)
     return;
   FDeinterlaceMode = value;
@@ -184,6 +198,8 @@ void TOrvanePlayer::SetSnapShotFmt(const std::string &value) {
 }
 
 void TOrvanePlayer::SetViewTeletext(bool value) {
+  if (QueuedForGuiThread([this, value] { SetViewTeletext(value); }))
+    return;
   if (value == FViewTeletext)
     return;
   // Show and Hide record the new state when they toggle; nothing is stored here.

@@ -7,6 +7,7 @@
 #include "OrvaneLogRecord.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -105,12 +106,17 @@ void CutToken(QString &text, const QString &delimiter, QString &head) {
 
 void TOrvanePlayer::Play(const QString &location, const QString &audioOutput,
                          const QString &audioDeviceId, uint32_t waitLimit) {
+  if (QueuedForGuiThread([=] { Play(location, audioOutput, audioDeviceId, waitLimit); }))
+    return;
   PlayWithOptions(location, QStringList(), audioOutput, audioDeviceId, waitLimit);
 }
 
 void TOrvanePlayer::PlayWithOptions(const QString &location, const QStringList &options,
                                     const QString &audioOutput, const QString &audioDeviceId,
                                     uint32_t waitLimit) {
+  if (QueuedForGuiThread(
+          [=] { PlayWithOptions(location, options, audioOutput, audioDeviceId, waitLimit); }))
+    return;
   // The lowered, trimmed copy only decides the path; libvlc gets the location as given.
   QString text = LowerTrimmed(location);
   QString scheme;
@@ -130,6 +136,9 @@ void TOrvanePlayer::PlayWithOptions(const QString &location, const QStringList &
 void TOrvanePlayer::OpenAndPlay(const QString &location, const QStringList &options,
                                 const QString &audioOutput, const QString &audioDeviceId,
                                 uint32_t waitLimit) {
+  if (QueuedForGuiThread(
+          [=] { OpenAndPlay(location, options, audioOutput, audioDeviceId, waitLimit); }))
+    return;
   // The video needs a window inside a form: an owner that is a widget becomes the parent.
   // A panel without one has nowhere to show the video and plays nothing.
   if (!parentWidget()) {
@@ -168,6 +177,16 @@ void TOrvanePlayer::OpenAndPlay(const QString &location, const QStringList &opti
 
 void TOrvanePlayer::PlayMedia(TOrvaneMedia *&media, const QString &audioOutput,
                               const QString &audioDeviceId, uint32_t waitLimit) {
+  if (MustQueueHere()) {
+    // The queued call takes the wrapper over; discarded with the panel, it frees it.
+    auto held = std::make_shared<std::unique_ptr<TOrvaneMedia>>(media);
+    media = nullptr;
+    QueuedForGuiThread([=] {
+      TOrvaneMedia *owned = held->release();
+      PlayMedia(owned, audioOutput, audioDeviceId, waitLimit);
+    });
+    return;
+  }
   if (!PlayerHandle) {
     // Nothing to hand the media to; it is given back all the same.
     delete media;
@@ -213,6 +232,11 @@ void TOrvanePlayer::PlayAndFollowSubItem(const QString &location, const QStringL
                                          const QString &audioOutput,
                                          const QString &audioDeviceId, uint32_t waitLimit,
                                          uint32_t resolveTimeOut) {
+  if (QueuedForGuiThread([=] {
+        PlayAndFollowSubItem(location, options, audioOutput, audioDeviceId, waitLimit,
+                             resolveTimeOut);
+      }))
+    return;
   OpenAndPlay(location, options, audioOutput, audioDeviceId, waitLimit);
   // libvlc plays a page location by reading it into sub-items and then ends; the first
   // sub-item carries the stream.
@@ -231,6 +255,9 @@ void TOrvanePlayer::PlayAndFollowSubItem(const QString &location, const QStringL
 
 void TOrvanePlayer::PlayFirstSubItem(const QStringList &options, const QString &audioOutput,
                                      const QString &audioDeviceId, uint32_t waitLimit) {
+  if (QueuedForGuiThread(
+          [=] { PlayFirstSubItem(options, audioOutput, audioDeviceId, waitLimit); }))
+    return;
   QString location;
   if (PlayerHandle) {
     // get_media hands out a reference of its own, get_mrl a text of its own: both are
@@ -261,6 +288,8 @@ void TOrvanePlayer::PlayFirstSubItem(const QStringList &options, const QString &
 
 void TOrvanePlayer::SetAudioOutputDevice(const QString &audioOutput,
                                          const QString &audioDeviceId) {
+  if (QueuedForGuiThread([=] { SetAudioOutputDevice(audioOutput, audioDeviceId); }))
+    return;
   if (!PlayerHandle)
     GetPlayerHandle();
   if (!PlayerHandle)

@@ -3,8 +3,11 @@
 #include "OrvanePlayerUnit.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QPalette>
 #include <QResizeEvent>
+
+#include "OrvaneCallbackContext.h"
 
 #include <chrono>
 #include <thread>
@@ -78,6 +81,7 @@ TOrvanePlayer::TOrvanePlayer(QObject *owner, bool designMode)
 }
 
 TOrvanePlayer::~TOrvanePlayer() {
+  FDestroying = true;
   ReleasePlayer();
   // Messages still queued for the panel give back what they carry (media references) now,
   // while the instance that made the media still lives.
@@ -86,6 +90,48 @@ TOrvanePlayer::~TOrvanePlayer() {
   delete FInstance;
   FInstance = nullptr;
   // QWidget's destructor then destroys the video window and the overlay.
+}
+
+// ---------------------------------------------------------------------------------------
+// Calls from inside libvlc's callbacks and from other threads
+// ---------------------------------------------------------------------------------------
+
+bool TOrvanePlayer::MustQueueHere() const {
+  return !FDestroying && MustNotCallLibVlcHere(this);
+}
+
+bool TOrvanePlayer::QueuedForGuiThread(std::function<void()> call) {
+  if (!MustQueueHere())
+    return false;
+  // A queued call is a posted event of the panel: it keeps its place among the panel's
+  // messages and is discarded with the panel.
+  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+  return true;
+}
+
+bool TOrvanePlayer::AnsweredWithoutLibVlc(const char *operation, bool note) {
+  if (!MustQueueHere())
+    return false;
+  if (!note)
+    return true;
+  std::string text = std::string(operation) +
+                     " was called inside a libvlc callback or on another thread: it answered "
+                     "without asking libvlc";
+  QMetaObject::invokeMethod(
+      this, [this, text = std::move(text)] { LastError = text; }, Qt::QueuedConnection);
+  return true;
+}
+
+void TOrvanePlayer::ReportHandlerFailure(const std::string &text) {
+  qWarning("Orvane: %s", text.c_str());
+  QMetaObject::invokeMethod(
+      this,
+      [this, text] {
+        LastError = text;
+        if (OnMediaPlayerEncounteredError)
+          OnMediaPlayerEncounteredError(this);
+      },
+      Qt::QueuedConnection);
 }
 
 void TOrvanePlayer::resizeEvent(QResizeEvent *event) {
@@ -111,6 +157,10 @@ void TOrvanePlayer::ReleasePlayer() {
 }
 
 libvlc_media_player_t *TOrvanePlayer::GetPlayerHandle() {
+  // The handle, once made, stays until the destructor; the events are attached after it
+  // was stored, so a libvlc callback reads it safely. Making it, and the attaching, wait.
+  if (AnsweredWithoutLibVlc("GetPlayerHandle", !PlayerHandle))
+    return PlayerHandle;
   if (!PlayerHandle) {
     TOrvane *wrapper = GetInstanceWrapper();
     if (libvlc_instance_t *instance = wrapper->GetInstanceHandle()) {
@@ -133,6 +183,8 @@ libvlc_media_player_t *TOrvanePlayer::GetPlayerHandle() {
 }
 
 void TOrvanePlayer::BindVideoWindow() {
+  if (QueuedForGuiThread([this] { BindVideoWindow(); }))
+    return;
   if (!PlayerHandle || !VideoWindow)
     return;
   // The dummy output draws nowhere; handing libvlc a window would make it choose an output
@@ -157,6 +209,8 @@ void TOrvanePlayer::ShowVideoWindow() {
 }
 
 libvlc_state_t TOrvanePlayer::GetState() {
+  if (AnsweredWithoutLibVlc("GetState"))
+    return libvlc_NothingSpecial;
   if (!PlayerHandle)
     return libvlc_NothingSpecial;
   // Read as a plain int: a value outside libvlc_state_t must not be held in the enum.
@@ -167,20 +221,30 @@ libvlc_state_t TOrvanePlayer::GetState() {
   return libvlc_NothingSpecial;
 }
 
-bool TOrvanePlayer::IsPlaying() { return GetState() == libvlc_Playing; }
+bool TOrvanePlayer::IsPlaying() {
+  if (AnsweredWithoutLibVlc("IsPlaying"))
+    return false;
+  return GetState() == libvlc_Playing;
+}
 
 void TOrvanePlayer::Pause() {
+  if (QueuedForGuiThread([this] { Pause(); }))
+    return;
   // libvlc's pause toggles: only a playing player is paused, so this never resumes.
   if (PlayerHandle && GetState() == libvlc_Playing)
     libvlc_media_player_pause(PlayerHandle);
 }
 
 void TOrvanePlayer::Resume() {
+  if (QueuedForGuiThread([this] { Resume(); }))
+    return;
   if (PlayerHandle && GetState() == libvlc_Paused)
     libvlc_media_player_play(PlayerHandle);
 }
 
 void TOrvanePlayer::Stop(uint32_t timeOut) {
+  if (QueuedForGuiThread([this, timeOut] { Stop(timeOut); }))
+    return;
   Pause();
   // A pause that took effect at once, or a player that was not playing, is left as it is.
   if (!IsPlaying())
@@ -200,6 +264,8 @@ void TOrvanePlayer::Stop(uint32_t timeOut) {
 }
 
 void TOrvanePlayer::SetTimeMs(int64_t time) {
+  if (QueuedForGuiThread([this, time] { SetTimeMs(time); }))
+    return;
   if (!PlayerHandle)
     return;
   // libvlc takes a negative time as a huge unsigned one, and multiplies the time by 1000
@@ -240,10 +306,14 @@ void TOrvanePlayer::ReportError(const std::string &text) {
 }
 
 bool TOrvanePlayer::IsSeekable() {
+  if (AnsweredWithoutLibVlc("IsSeekable"))
+    return false;
   return PlayerHandle && libvlc_media_player_is_seekable(PlayerHandle) > 0;
 }
 
 bool TOrvanePlayer::ShowTeletext() {
+  if (QueuedForGuiThread([this] { ShowTeletext(); }))
+    return FViewTeletext;
   if (!FViewTeletext && PlayerHandle && libvlc_media_player_is_playing(PlayerHandle) != 0) {
     libvlc_toggle_teletext(PlayerHandle);
     FViewTeletext = true;
@@ -252,6 +322,8 @@ bool TOrvanePlayer::ShowTeletext() {
 }
 
 bool TOrvanePlayer::HideTeletext() {
+  if (QueuedForGuiThread([this] { HideTeletext(); }))
+    return FViewTeletext;
   if (FViewTeletext && PlayerHandle && libvlc_media_player_is_playing(PlayerHandle) != 0) {
     libvlc_toggle_teletext(PlayerHandle);
     FViewTeletext = false;

@@ -11,11 +11,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OrvaneClassUnit.h"
+#include "OrvaneThreadSafeEvent.h"
 
 #include <QEvent>
 
@@ -94,7 +97,9 @@ using TNotifyMediaListItem =
     std::function<void(QObject *Sender, const QString &mrl, void *item, int32_t index)>;
 
 /// Installs the GUI sink for missing-function reports: a message box captioned "libvlc",
-/// shown on the GUI thread (a report from another thread waits for it). Without a
+/// shown on the GUI thread. A report on the GUI thread returns when the box is closed; one
+/// from another thread never waits for the GUI thread: its box is queued there (the same
+/// text joins a box still waiting or open) and it returns at once. Without a
 /// QApplication the console form applies. The player unit installs it on load.
 void InstallGuiReportSink();
 
@@ -191,6 +196,24 @@ public:
 
 /// A panel that owns one libvlc media player and shows its video in a child window
 /// covering the panel. libvlc's events arrive as the panel's events on the GUI thread.
+///
+/// Threads. The panel belongs to the GUI thread (the thread it lives in), which runs its
+/// published events and its operations. libvlc must not be called from inside its own
+/// callbacks (it holds its locks there, and a stop waits for the very thread that raises
+/// the events), so an operation called inside a libvlc callback (from OnMediaPlayerEvent,
+/// or from a media list's handlers) or on another thread does not call libvlc there:
+/// - the operations without a result (Play and the other play operations, Pause, Resume,
+///   Stop, SetTimeMs, BindVideoWindow, SetAudioOutputDevice, AttachEvents, DetachEvents,
+///   ApplyTitleDisplay, ApplyDeinterlace and the setters of the live settings TitleShow,
+///   TitleShowPos, TitleShowTimeOut, DeinterlaceFilter, DeinterlaceMode, ViewTeletext and
+///   MouseEventsHandler) are queued and run later on the GUI thread, in the order they were
+///   called, behind the events already posted;
+/// - the queries cannot wait for the GUI thread: GetState, IsPlaying and IsSeekable answer
+///   their neutral value (libvlc_NothingSpecial, false) and LastError says so;
+///   GetPlayerHandle returns the media player as it is, without making one (LastError says
+///   so when there is none); ShowTeletext and HideTeletext queue their toggle and return
+///   ViewTeletext as it is now. LastError is written on the GUI thread, in queue order.
+/// The other properties, the fields and the destructor belong to the GUI thread.
 class TOrvanePlayer : public QFrame {
   Q_OBJECT
   Q_PROPERTY(bool SpuShow READ SpuShow WRITE SetSpuShow)
@@ -371,6 +394,8 @@ public:
   /// Detaches them, then sleeps 50 ms.
   void DetachEvents();
   /// libvlc's callback: runs OnMediaPlayerEvent on the raising thread, then posts the event.
+  /// An exception that the hook throws stops here: LastError names it and
+  /// OnMediaPlayerEncounteredError runs, later on the GUI thread.
   static void PlayerEventCallback(const libvlc_event_t *event, void *data);
 
   // --- fields -------------------------------------------------------------------------
@@ -386,8 +411,17 @@ public:
   bool IsDesignMode() const { return FDesignMode; }
 
   // --- events (public fields; assigned means non-empty) -------------------------------
-  /// Every libvlc event, raw, on libvlc's thread, before it is posted.
-  TNotifyPlayerEvent OnMediaPlayerEvent;
+  /// Every libvlc event, raw, before it is posted; the record is valid during the call only.
+  /// Thread: the one that raised the event, one of libvlc's or the GUI thread inside a
+  /// libvlc call made there; it may run while the GUI thread is inside the panel's
+  /// operations. From there the handler may call the panel's operations as the class says
+  /// (controls run later on the GUI thread, in order; queries answer without libvlc), but it
+  /// must not touch other widgets or delete the panel. It may be assigned on any thread at
+  /// any time, also from inside itself. An exception it throws is caught: LastError names
+  /// it and OnMediaPlayerEncounteredError runs on the GUI thread.
+  TThreadSafeEvent<TNotifyPlayerEvent> OnMediaPlayerEvent;
+  // The published events below run on the GUI thread, from its event loop, in the order
+  // libvlc raised them; their handlers may call anything.
   /// The media changed.
   TNotifyMediaChanged OnMediaPlayerMediaChanged;
   /// The player went idle.
@@ -532,6 +566,18 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+  // Whether an operation called here must not call libvlc: inside a libvlc callback or on
+  // another thread (never in the destructor).
+  bool MustQueueHere() const;
+  // Where MustQueueHere: queues the call to the GUI thread and returns true; elsewhere
+  // false, and the caller goes on.
+  bool QueuedForGuiThread(std::function<void()> call);
+  // Where MustQueueHere: queues the note in LastError that the query answered without
+  // libvlc (unless note is false) and returns true; elsewhere false.
+  bool AnsweredWithoutLibVlc(const char *operation, bool note = true);
+  // Tells the user, on the GUI thread, that a handler called on libvlc's thread threw:
+  // LastError, then OnMediaPlayerEncounteredError.
+  void ReportHandlerFailure(const std::string &text);
   void ReleasePlayer();
   void ApplyOverlayPlacement();
   void ApplyLibVlcInput();
@@ -584,7 +630,8 @@ private:
   bool FUseOverlay = false;
   bool FSpuShow = true;
   bool FOsdShow = true;
-  bool FViewTeletext = false;
+  // Read by ShowTeletext and HideTeletext on other threads.
+  std::atomic<bool> FViewTeletext{false};
   bool FUseEvents = true;
   // A left press on the panel itself, waiting for its release to make a click.
   bool FMousePressed = false;
@@ -592,6 +639,8 @@ private:
   bool FReportingError = false;
   // The log mark of the last opening: the messages after it belong to the current media.
   uint64_t FOpeningLogMark = 0;
+  // Set by the destructor: what it calls runs at once.
+  bool FDestroying = false;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -601,6 +650,20 @@ private:
 /// A play list kept in a libvlc media list and played through a TOrvanePlayer by a libvlc
 /// media list player. The item events are raised inside the list calls (list lock held);
 /// OnPlayed, OnStopped and OnNextItemSet on libvlc's threads.
+///
+/// Threads. The list belongs to the GUI thread (the thread it lives in). Its handlers may
+/// call it:
+/// - from the item events, on the thread of the Add, Delete or Clear that raised them:
+///   Count and IndexOf answer at once (the list lock is already held there); Add, Delete,
+///   Clear and the other operations run right after the libvlc call that raised the event
+///   has returned, on the same thread, before the operation that raised it returns, in the
+///   order they were called;
+/// - from OnPlayed, OnStopped and OnNextItemSet, or from any other libvlc callback or
+///   thread: Count and IndexOf answer at once; every other operation is queued and runs
+///   later on the GUI thread, in the order called (libvlc's list player holds its lock
+///   around these events and must not be called from inside them).
+/// The player's operations called from these handlers follow the player's own rules.
+/// Player may be read on any thread; LastError and the destructor belong to the GUI thread.
 class TOrvaneMediaList : public QObject {
   Q_OBJECT
   Q_PROPERTY(Orvane::TOrvanePlayer *Player READ Player WRITE SetPlayer)
@@ -613,7 +676,7 @@ public:
   ~TOrvaneMediaList() override;
 
   /// The player the list plays through; not owned, must outlive the list.
-  TOrvanePlayer *Player() const { return FPlayer; }
+  TOrvanePlayer *Player() const { return FPlayer.load(); }
   /// Binds the list to a player and sets up the libvlc list and list player.
   void SetPlayer(TOrvanePlayer *player);
   /// Appends a location (a path when it names an existing file).
@@ -645,13 +708,18 @@ public:
   /// Repeats the current item.
   void SetPlayModeRepeat();
 
-  /// Why the last Add added nothing, or why the last item was passed over (UTF-8).
+  /// Why the last Add added nothing, why the last item was passed over, or which handler
+  /// threw on libvlc's thread (written on the GUI thread; UTF-8).
   std::string LastError;
   /// LastError as a QString (the published property).
   QString LastErrorText() const { return QString::fromStdString(LastError); }
   /// Sets LastError from a QString.
   void SetLastErrorText(const QString &value) { LastError = value.toStdString(); }
 
+  // The item events run on the thread of the Add, Delete or Clear that raises them (the GUI
+  // thread), inside libvlc's call with the list lock held. Their handlers may call the list
+  // as the class says; an exception they throw leaves the operation that raised them, once
+  // libvlc's call has returned and the lock is given back.
   /// An item was added (inside the list call, list lock held).
   TNotifyMediaListItem OnItemAdded;
   /// An item is about to be added (list lock held).
@@ -660,12 +728,17 @@ public:
   TNotifyMediaListItem OnItemDeleted;
   /// An item is about to be deleted (list lock held).
   TNotifyMediaListItem OnWillDeleteItem;
+  // The list player's events run on the thread on which libvlc reports them: one of
+  // libvlc's, or the GUI thread inside Play, Next or Prev. Their handlers may call the list
+  // and the player as the class says, but must not touch widgets (carry that work over to
+  // the GUI thread). They may be assigned on any thread at any time. An exception they
+  // throw is caught: LastError names it, on the GUI thread, and a warning is logged.
   /// The list player moved to an item (on libvlc's thread).
-  TNotifyMediaListItem OnNextItemSet;
+  TThreadSafeEvent<TNotifyMediaListItem> OnNextItemSet;
   /// The list player's libvlc_MediaListPlayerPlayed event (on libvlc's thread).
-  TNotifyEvent OnPlayed;
+  TThreadSafeEvent<TNotifyEvent> OnPlayed;
   /// The list player stopped (on libvlc's thread).
-  TNotifyEvent OnStopped;
+  TThreadSafeEvent<TNotifyEvent> OnStopped;
 
   /// The libvlc media list; made when the list is first bound to a player.
   libvlc_media_list_t *MediaListHandle = nullptr;
@@ -681,6 +754,7 @@ private:
   void DetachEvents();
   static void MediaListEventCallback(const libvlc_event_t *event, void *data);
   static void ListPlayerEventCallback(const libvlc_event_t *event, void *data);
+  void DispatchListEvent(const libvlc_event_t *event);
   void DoItemAdded(libvlc_media_t *item, int32_t index);
   void DoWillAddItem(libvlc_media_t *item, int32_t index);
   void DoItemDeleted(libvlc_media_t *item, int32_t index);
@@ -699,8 +773,29 @@ private:
   static void WatchedPlayerEventCallback(const libvlc_event_t *event, void *data);
   void SkipFailedItem(uint64_t errorLogMark);
   bool IsListItem(libvlc_media_t *media);
+  // Queues an operation that must not run here: right after the libvlc call that raised
+  // the item event this thread is in, or, inside another libvlc callback or on another
+  // thread, on the GUI thread. False when it may run now.
+  bool RunsLater(std::function<void()> call);
+  // libvlc's list lock, taken once per thread: the item events' handlers run while this
+  // thread holds it, and their calls of Count and IndexOf must not take it again.
+  void LockList();
+  // Gives the lock back at the outermost level, then runs the calls that the item events'
+  // handlers made meanwhile and rethrows the first exception a handler threw.
+  void UnlockList();
+  bool HoldsListLock() const;
+  // Tells the user, on the GUI thread, that a handler called by libvlc threw.
+  void ReportHandlerFailure(const std::string &text);
 
-  TOrvanePlayer *FPlayer = nullptr;
+  // Read on libvlc's threads (IndexOf from the next-item event, the handlers).
+  std::atomic<TOrvanePlayer *> FPlayer{nullptr};
+  // The thread that holds the list lock through this component, and how often.
+  std::atomic<std::thread::id> FLockOwner{};
+  int FLockDepth = 0;
+  // Owned by the thread holding the lock: the calls made by the item events' handlers, and
+  // the first exception one of them threw.
+  std::vector<std::function<void()>> FAfterUnlock;
+  std::exception_ptr FHandlerFailure;
   bool FDesignMode = false;
   libvlc_media_player_t *FWatchedPlayer = nullptr;
   // The player's log record, and its mark when the watched player last began opening: the

@@ -1,8 +1,12 @@
 // The GUI sink for missing-function reports: a modal message box captioned "libvlc" with an
-// error icon and an OK button, always shown on the GUI thread. A substitute may run on one of
-// libvlc's threads; that thread waits until the user has closed the box, as it would wait for
-// a modal box of its own. Without a QApplication the sink that was in place before applies
-// (the console form: the line on standard output, then the program ends).
+// error icon and an OK button, always shown on the GUI thread. On the GUI thread the report
+// returns when the user has closed the box. A substitute may run on one of libvlc's threads
+// while the GUI thread waits for that very thread (a stop, a detach), so a report from
+// another thread never waits for the GUI thread: its box is queued there and the report
+// returns at once. While a box queued that way is waiting or open, the same text from
+// another thread joins it instead of queueing one more box (a substitute called for every
+// event would otherwise pile boxes up). Without a QApplication the sink that was in place
+// before applies (the console form: the line on standard output, then the program ends).
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -10,6 +14,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "OrvanePlayerUnit.h"
 #include "OrvaneUnit.h"
@@ -26,6 +33,21 @@ void ShowReportBox(const std::string &text) {
   box.exec();
 }
 
+// The texts of the boxes queued from other threads that are still waiting or open.
+std::mutex queuedLock;
+std::set<std::string> queuedTexts;
+
+void ShowQueuedReportBox(const std::string &text) {
+  struct Done {
+    const std::string &text;
+    ~Done() {
+      std::lock_guard<std::mutex> guard(queuedLock);
+      queuedTexts.erase(text);
+    }
+  } done{text};
+  ShowReportBox(text);
+}
+
 void GuiReportSink(const std::string &text) {
   QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance());
   if (!app || QCoreApplication::closingDown()) {
@@ -34,11 +56,16 @@ void GuiReportSink(const std::string &text) {
     fallbackSink.load(std::memory_order_acquire)(text);
     return;
   }
-  if (QThread::currentThread() == app->thread())
+  if (QThread::currentThread() == app->thread()) {
     ShowReportBox(text);
-  else
-    QMetaObject::invokeMethod(app, [&text] { ShowReportBox(text); },
-                              Qt::BlockingQueuedConnection);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> guard(queuedLock);
+    if (!queuedTexts.insert(text).second)
+      return;
+  }
+  QMetaObject::invokeMethod(app, [text] { ShowQueuedReportBox(text); }, Qt::QueuedConnection);
 }
 
 // Installed when the component library is loaded, before main runs: a program that sets a

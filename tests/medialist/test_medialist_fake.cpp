@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -536,4 +537,128 @@ TEST_F(MediaListFake, WhenEveryItemFailsTheListGivesUpAfterOneRound) {
     Settle(50);
   }
   EXPECT_EQ(FakeApi::Calls("libvlc_media_list_player_next").size(), 2u);
+}
+
+// --- calls and exceptions from the handlers ---------------------------------------------
+
+// The list player raises its events with its own lock held, on the GUI thread inside Next or
+// on libvlc's thread at the end of an item. From there Count and IndexOf answer at once, and
+// the list's and the player's other operations run later on the GUI thread, in order.
+TEST_F(MediaListFake, ListPlayerHandlersCallTheListAndThePlayer) {
+  Watchdog watchdog(10, "list player handlers calling the list");
+  MakeList({"http://example.org/a.ts", "http://example.org/b.ts", "http://example.org/c.ts"});
+  list->SetPlayModeLoop();
+  list->Play();
+  auto advance = Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread");
+  struct Seen {
+    int32_t index, indexOf, count;
+  };
+  std::vector<Seen> seen; // guarded by the list player's lock, which raises one event at a time
+  std::atomic<int> moves{0};
+  list->OnNextItemSet = [&](QObject *, const QString &, void *item, int32_t index) {
+    seen.push_back({index, list->IndexOf(static_cast<libvlc_media_t *>(item)), list->Count()});
+    if (moves-- > 0) {
+      list->Next();
+      player->Pause();
+    }
+  };
+  for (bool onLibvlcsThread : {false, true}) {
+    SCOPED_TRACE(onLibvlcsThread ? "on libvlc's thread" : "on the GUI thread inside Next");
+    seen.clear();
+    moves = 1;
+    FakeApi::Clear();
+    if (onLibvlcsThread)
+      advance(list->ListPlayerHandle);
+    else
+      list->Next();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].indexOf, seen[0].index);
+    EXPECT_EQ(seen[0].count, 3);
+    // One move so far; the handler's Next and Pause wait for the GUI thread's event loop.
+    EXPECT_EQ(FakeApi::Calls("libvlc_media_list_player_next").size(), onLibvlcsThread ? 0u : 1u);
+    EXPECT_TRUE(FakeApi::Calls("libvlc_media_player_pause").empty());
+    Deliver();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].index, (seen[0].index + 1) % 3);
+    EXPECT_EQ(FakeApi::Calls("libvlc_media_player_pause").size(), 1u);
+    const auto lines = CallsOf({"libvlc_media_list_player_next", "libvlc_media_player_pause"});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("libvlc_media_player_pause", 0), 0u) << "in the order called";
+    Control<void (*)(libvlc_media_player_t *, int)>("fake_player_set_state")(MediaPlayer(),
+                                                                             libvlc_Playing);
+  }
+}
+
+// What a handler throws must not unwind into libvlc: from the list player's events it is
+// reported in LastError; from the item events it leaves the Add or Delete that raised them,
+// once the item is in (or out) and the lock given back.
+TEST_F(MediaListFake, ExceptionsFromTheHandlers) {
+  Watchdog watchdog(10, "handlers that throw");
+  MakeList({"http://example.org/a.ts", "http://example.org/b.ts"});
+  list->Play();
+  list->OnNextItemSet = [](QObject *, const QString &, void *, int32_t) {
+    throw std::runtime_error("next failed");
+  };
+  list->OnPlayed = [](QObject *) { throw 7; };
+  Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread")(
+      list->ListPlayerHandle);
+  EXPECT_EQ(list->LastError, "") << "written on the GUI thread";
+  Deliver();
+  EXPECT_EQ(list->LastError, "OnNextItemSet raised an exception: next failed");
+  list->Next(); // past the end: Played, on the GUI thread inside libvlc's call
+  Deliver();
+  EXPECT_EQ(list->LastError,
+            "OnPlayed raised an exception: an exception that is not a std::exception");
+
+  list->OnItemAdded = [](QObject *, const QString &, void *, int32_t) {
+    throw std::runtime_error("added failed");
+  };
+  FakeApi::Clear();
+  EXPECT_THROW(list->Add(QStringLiteral("http://example.org/c.ts")), std::runtime_error);
+  const std::string ml = Ptr(list->MediaListHandle);
+  EXPECT_EQ(CallsOf({"libvlc_media_list_add_media", "libvlc_media_list_unlock"}).back(),
+            "libvlc_media_list_unlock " + ml);
+  EXPECT_EQ(list->Count(), 3);
+  list->OnWillDeleteItem = [](QObject *, const QString &, void *, int32_t) {
+    throw std::runtime_error("will delete failed");
+  };
+  EXPECT_THROW(list->Clear(), std::runtime_error);
+  EXPECT_EQ(list->Count(), 2) << "the first item went; Clear ended with the exception";
+  for (const std::string &l : FakeApi::Lines())
+    EXPECT_EQ(l.find("not-locked"), std::string::npos) << l;
+}
+
+// The list player's handlers and the list's player reference may be assigned at any time
+// while libvlc raises the events on its thread (the race cases run under TSan).
+TEST_F(MediaListFake, HandlersAndPlayerAreAssignedWhileLibvlcRaises) {
+  MakeList({"http://example.org/a.ts", "http://example.org/b.ts"});
+  list->SetPlayModeLoop();
+  list->Play();
+  std::atomic<int> calls{0};
+  std::atomic<bool> sawPlayer{true};
+  auto advance = Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread");
+  libvlc_media_list_player_t *lp = list->ListPlayerHandle;
+  std::thread raiser([&] {
+    for (int i = 0; i < 400; ++i)
+      advance(lp);
+  });
+  for (int i = 0; i < 2000; ++i) {
+    if (i % 2) {
+      list->OnNextItemSet = [&](QObject *, const QString &, void *, int32_t) {
+        ++calls;
+        sawPlayer = sawPlayer && list->Player() == player.get();
+      };
+      list->OnPlayed = [&](QObject *) { ++calls; };
+    } else {
+      Orvane::TNotifyMediaListItem saved = list->OnNextItemSet;
+      list->OnNextItemSet = nullptr;
+      list->OnNextItemSet = saved;
+      list->OnPlayed = nullptr;
+    }
+    list->SetPlayer(player.get());
+  }
+  raiser.join();
+  EXPECT_GT(calls.load(), 0);
+  EXPECT_TRUE(sawPlayer.load());
+  Deliver();
 }

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -324,6 +325,83 @@ TEST_F(MediaListReal, WhenNoItemCanBeOpenedTheLoopStops) {
   // One round over both items, then the list stands still.
   EXPECT_LE(next.Size(), 3u);
   EXPECT_GE(next.Size(), 2u);
+}
+
+// The item events run inside Add and Delete while libvlc's list lock is held (it is not
+// re-entrant). Their handlers' calls of the list work on that thread: Count and IndexOf at
+// once, Add, Delete and Play right after libvlc's call has returned; an exception leaves the
+// operation once the lock is given back.
+TEST_F(MediaListReal, ItemEventHandlersCallTheList) {
+  Watchdog watchdog(30, "list calls from the item events");
+  std::vector<std::string> seen;
+  auto note = [&](const char *what, void *item, int32_t index) {
+    seen.push_back(std::string(what) + " " + std::to_string(index) + " count " +
+                   std::to_string(list->Count()) + " at " +
+                   std::to_string(list->IndexOf(static_cast<libvlc_media_t *>(item))));
+  };
+  list->OnWillAddItem = [&](QObject *, const QString &, void *item, int32_t index) {
+    note("will-add", item, index);
+  };
+  list->OnItemAdded = [&](QObject *, const QString &mrl, void *item, int32_t index) {
+    note("added", item, index);
+    if (mrl.endsWith(QLatin1String("short1.ts"))) {
+      list->Add(MediaFile("short2.ts"));
+      seen.push_back("nested add returned");
+    }
+  };
+  list->OnItemDeleted = [&](QObject *, const QString &mrl, void *item, int32_t index) {
+    note("deleted", item, index);
+    if (mrl.endsWith(QLatin1String("short1.ts")))
+      list->Delete(0);
+  };
+  list->Add(MediaFile("short1.ts"));
+  EXPECT_EQ(list->Count(), 2);
+  list->Delete(0);
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "will-add 0 count 0 at -1", "added 0 count 1 at 0", "nested add returned",
+                      "will-add 1 count 1 at -1", "added 1 count 2 at 1", "deleted 0 count 1 at -1",
+                      "deleted 0 count 0 at -1"}));
+
+  // Play from a handler starts once the item is in.
+  list->OnItemAdded = [&](QObject *, const QString &, void *, int32_t) { list->Play(); };
+  list->Add(MediaFile("short3.ts"));
+  EXPECT_TRUE(WaitPlaying(3000));
+
+  list->OnItemAdded = [](QObject *, const QString &, void *, int32_t) {
+    throw std::runtime_error("added failed");
+  };
+  EXPECT_THROW(list->Add(MediaFile("short1.ts")), std::runtime_error);
+  EXPECT_EQ(list->Count(), 2) << "the item is in and the lock given back";
+}
+
+// The list player raises its events with its own lock held (libvlc's call of its own list
+// player from there waits for ever); from there the list's controls run later on the GUI
+// thread: here repeat mode, asked for when the second clip starts, repeats that clip.
+TEST_F(MediaListReal, NextItemHandlerSwitchesToRepeat) {
+  Watchdog watchdog(30, "a mode change from the next-item event");
+  AddClips(3);
+  std::mutex mutex;
+  std::vector<int32_t> indexes;
+  std::atomic<int32_t> countThere{-1};
+  list->OnNextItemSet = [&](QObject *, const QString &, void *, int32_t index) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      indexes.push_back(index);
+    }
+    if (index == 1 && countThere < 0) {
+      countThere = list->Count();
+      list->SetPlayModeRepeat();
+    }
+  };
+  list->Play();
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return indexes.size() >= 3;
+  }, 10000));
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(indexes, (std::vector<int32_t>{0, 1, 1}));
+  EXPECT_EQ(countThere.load(), 3);
 }
 
 TEST_F(MediaListReal, StopAndDestroyWhilePlaying) {

@@ -41,10 +41,11 @@ case "${1:-}" in
     build=$2 prefix=$3 libdir=$4
     rm -rf "$prefix"
     cmake --install "$build" --prefix "$prefix"
-    for f in OrvaneUnit.h OrvaneClassUnit.h OrvanePlayerUnit.h OrvaneEntryPoints.def vlc/vlc.h; do
+    for f in OrvaneUnit.h OrvaneClassUnit.h OrvanePlayerUnit.h OrvaneThreadSafeEvent.h \
+             OrvaneEntryPoints.def vlc/vlc.h; do
       [ -f "$prefix/include/orvane/$f" ] || fail "header $f not installed"
     done
-    for f in OrvaneEntryTable.h platform; do
+    for f in OrvaneEntryTable.h OrvaneCallbackContext.h platform; do
       [ ! -e "$prefix/include/orvane/$f" ] || fail "private $f installed"
     done
     for f in lib/cmake/Orvane/OrvaneConfig.cmake lib/cmake/Orvane/OrvaneConfigVersion.cmake \

@@ -557,6 +557,230 @@ TEST_F(FakeEvents, FourRaisingThreadsEachKeepTheirOrder) {
   }
 }
 
+// --- calls from the raw hook and from other threads ----------------------------------
+
+// Where the raw hook (or a caller of the panel) runs: on one of libvlc's threads, on the
+// GUI thread inside a libvlc call (the fake raises on the calling thread, as libvlc does
+// inside its stop and set_media), or on a thread of the program's own.
+struct Caller {
+  const char *name;
+  void (*call)(libvlc_media_player_t *player, TOrvanePlayer *panel, libvlc_event_t *ev);
+  bool eventPosted; // the event went through the bridge and reaches its published handler
+};
+
+const Caller Callers[] = {
+    {"HookOnLibvlcsThread",
+     [](libvlc_media_player_t *p, TOrvanePlayer *, libvlc_event_t *ev) { RaiseOnThread()(p, ev); },
+     true},
+    {"HookOnTheGuiThreadInsideLibvlc",
+     [](libvlc_media_player_t *p, TOrvanePlayer *, libvlc_event_t *ev) {
+       FakeApi::Get<RaiseFn>("fake_raise_event")(p, ev);
+     },
+     true},
+    {"ThreadOfTheProgramsOwn",
+     [](libvlc_media_player_t *, TOrvanePlayer *panel, libvlc_event_t *ev) {
+       // The hook's body, called outside any libvlc callback.
+       std::thread t([&] { panel->OnMediaPlayerEvent.Raise(ev, panel); });
+       t.join();
+     },
+     false},
+};
+
+class FakeCallers : public FakeEvents, public ::testing::WithParamInterface<Caller> {
+protected:
+  void Call(libvlc_event_t *ev) { GetParam().call(player, panel, ev); }
+};
+
+/// The record's lines of these calls, in order.
+std::vector<std::string> RecordOf(const std::vector<std::string> &names) {
+  std::vector<std::string> out;
+  for (const std::string &l : FakeApi::Lines())
+    for (const std::string &n : names)
+      if (l.rfind(n, 0) == 0)
+        out.push_back(l);
+  return out;
+}
+
+TEST_P(FakeCallers, ControlsRunLaterOnTheGuiThreadInOrderAndQueriesAnswerAtOnce) {
+  Watchdog watchdog(10, GetParam().name);
+  HoldPlaying(true);
+  FakeApi::Get<StateFn>("fake_player_set_seekable")(player, 1);
+  auto note = FakeApi::Get<void (*)(const char *, ...)>("fake_record");
+  panel->OnMediaPlayerPlaying = [&](QObject *) { note("published playing"); };
+  std::atomic<int> state{-1};
+  std::atomic<bool> seekable{true}, playing{true}, teletext{true};
+  std::atomic<libvlc_media_player_t *> handle{nullptr};
+  panel->OnMediaPlayerEvent = [&](Orvane::libvlc_event_t_ptr e, void *) {
+    if (e->type != libvlc_MediaPlayerPlaying)
+      return;
+    panel->SetTimeMs(1000);
+    panel->Pause();
+    panel->SetTimeMs(2000);
+    panel->Stop(0);
+    teletext = panel->ShowTeletext();
+    panel->SetDeinterlaceFilter(Orvane::deON);
+    state = panel->GetState();
+    playing = panel->IsPlaying();
+    handle = panel->GetPlayerHandle();
+    seekable = panel->IsSeekable();
+  };
+  FakeApi::Clear();
+  libvlc_event_t ev = Ev(libvlc_MediaPlayerPlaying);
+  Call(&ev);
+  // Nothing reached libvlc where the hook ran.
+  EXPECT_EQ(FakeApi::Log(), "");
+  EXPECT_EQ(state.load(), libvlc_NothingSpecial);
+  EXPECT_FALSE(playing.load());
+  EXPECT_FALSE(seekable.load());
+  EXPECT_FALSE(teletext.load());
+  EXPECT_EQ(handle.load(), player) << "the media player as it is";
+
+  Deliver();
+  const std::string mp = Ptr(player);
+  // Stop pauses first; the fake's player keeps playing through both.
+  std::vector<std::string> expected = {
+      "libvlc_media_player_set_time " + mp + " 1000",   "libvlc_media_player_pause " + mp,
+      "libvlc_media_player_set_time " + mp + " 2000",   "libvlc_media_player_pause " + mp,
+      "libvlc_media_player_stop " + mp,                 "libvlc_toggle_teletext " + mp,
+      "libvlc_video_set_deinterlace " + mp + " discard"};
+  // The calls were queued before the event's own message.
+  if (GetParam().eventPosted)
+    expected.push_back("published playing");
+  EXPECT_EQ(RecordOf({"libvlc_media_player_set_time", "libvlc_media_player_pause",
+                      "libvlc_media_player_stop", "libvlc_toggle_teletext",
+                      "libvlc_video_set_deinterlace", "published playing"}),
+            expected);
+  EXPECT_TRUE(panel->ViewTeletext());
+  EXPECT_NE(panel->LastError.find("IsSeekable was called inside a libvlc callback or on another "
+                                  "thread"),
+            std::string::npos)
+      << panel->LastError;
+  HoldPlaying(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, FakeCallers, ::testing::ValuesIn(Callers),
+                         [](const ::testing::TestParamInfo<Caller> &i) { return std::string(i.param.name); });
+
+TEST_F(FakeEvents, CallsQueuedByTheHookGoWithThePanelAndGiveBackWhatTheyHold) {
+  auto refs = FakeApi::Get<RefcountFn>("fake_media_refcount");
+  libvlc_media_t *md = nullptr;
+  std::atomic<bool> takenOver{false};
+  panel->OnMediaPlayerEvent = [&](Orvane::libvlc_event_t_ptr, void *) {
+    auto *media =
+        new Orvane::TOrvaneMedia(panel->GetInstanceWrapper(), u"http://example.invalid/q.ts");
+    md = media->MediaHandle;
+    Orvane::libvlc_media_retain(md); // to look at it afterwards
+    panel->Stop(1000);
+    panel->PlayMedia(media, QString(), QString(), 1000);
+    takenOver = media == nullptr;
+  };
+  libvlc_event_t ev = Ev(libvlc_MediaPlayerPlaying);
+  RaiseOnThread()(player, &ev);
+  EXPECT_TRUE(takenOver) << "the queued call took the media wrapper over";
+  ASSERT_EQ(refs(md), 2);
+  FakeApi::Clear();
+  window.reset(); // the queued calls are discarded with the panel
+  EXPECT_TRUE(FakeApi::Calls("libvlc_media_player_set_media").empty());
+  EXPECT_EQ(refs(md), 1) << "the wrapper's reference went back";
+  Orvane::libvlc_media_release(md);
+}
+
+// An exception from the raw hook must not unwind into libvlc (through its C frames it ends
+// the program): the event still goes on, and the GUI thread learns of it.
+TEST_F(FakeEvents, AnExceptionFromTheRawHookIsReportedOnTheGuiThread) {
+  int errors = 0;
+  panel->OnMediaPlayerEncounteredError = [&](QObject *) { ++errors; };
+  struct Row {
+    const char *name;
+    std::function<void()> thrower;
+    const char *text;
+  };
+  const Row rows[] = {
+      {"std::exception", [] { throw std::runtime_error("hook failed"); },
+       "OnMediaPlayerEvent raised an exception: hook failed"},
+      {"other", [] { throw 42; },
+       "OnMediaPlayerEvent raised an exception: an exception that is not a std::exception"},
+  };
+  for (const Row &row : rows)
+    for (RaiseFn raise : {RaiseOnThread(), FakeApi::Get<RaiseFn>("fake_raise_event")}) {
+      SCOPED_TRACE(row.name);
+      log.clear();
+      errors = 0;
+      panel->LastError.clear();
+      panel->OnMediaPlayerEvent = [&](Orvane::libvlc_event_t_ptr, void *) { row.thrower(); };
+      libvlc_event_t ev = Time(libvlc_MediaPlayerTimeChanged, 777);
+      raise(player, &ev);
+      EXPECT_EQ(panel->LastError, "") << "written on the GUI thread";
+      Deliver();
+      EXPECT_EQ(panel->LastError, row.text);
+      EXPECT_EQ(errors, 1);
+      EXPECT_EQ(log, std::vector<std::string>{"time 777"}) << "the event itself still arrives";
+    }
+}
+
+// The hook may be assigned, cleared, saved and restored at any time, also by itself, while
+// libvlc calls it from several threads (the race cases run under TSan; a handler freed
+// while it runs shows under ASan).
+TEST_F(FakeEvents, TheRawHookIsAssignedWhileLibvlcCallsIt) {
+  panel->OnMediaPlayerTimeChanged = nullptr;
+  std::atomic<bool> stop{false};
+  std::atomic<long> calls{0};
+  auto counting = [&calls](int id) {
+    auto alive = std::make_shared<int>(id);
+    return [&calls, alive](Orvane::libvlc_event_t_ptr, void *) {
+      if (*alive >= 0)
+        ++calls;
+    };
+  };
+  // The raisers run until the writer stops, and the writer goes on until they have raised
+  // while it assigned: on a loaded machine the threads may start late.
+  std::atomic<long> raised{0};
+  auto raiseLoop = [&](bool throughLibvlc) {
+    while (!stop) {
+      libvlc_event_t ev = Ev(libvlc_MediaPlayerOpening);
+      if (throughLibvlc)
+        FakeApi::Get<RaiseFn>("fake_raise_event")(player, &ev);
+      else
+        TOrvanePlayer::PlayerEventCallback(&ev, panel);
+      ++raised;
+    }
+  };
+  std::vector<std::thread> raisers;
+  raisers.emplace_back(raiseLoop, true);
+  raisers.emplace_back(raiseLoop, false);
+  raisers.emplace_back(raiseLoop, false);
+  for (int i = 0; i < 3000 || (raised < 3000 && i < 3000000); ++i) {
+    switch (i % 4) {
+    case 0: panel->OnMediaPlayerEvent = counting(i); break;
+    case 1: {
+      Orvane::TNotifyPlayerEvent saved = panel->OnMediaPlayerEvent;
+      panel->OnMediaPlayerEvent = nullptr;
+      panel->OnMediaPlayerEvent = saved;
+      break;
+    }
+    case 2:
+      // A hook that replaces itself while it runs.
+      panel->OnMediaPlayerEvent = [this, &calls, alive = std::make_shared<int>(i)](
+                                      Orvane::libvlc_event_t_ptr, void *) {
+        panel->OnMediaPlayerEvent = [&calls, alive](Orvane::libvlc_event_t_ptr, void *) {
+          calls += *alive >= 0 ? 1 : 0;
+        };
+        calls += *alive >= 0 ? 1 : 0;
+      };
+      break;
+    default: panel->OnMediaPlayerEvent = nullptr; break;
+    }
+  }
+  stop = true;
+  for (auto &t : raisers)
+    t.join();
+  // Delivered only now: Qt's queue hands the messages over under a lock that TSan cannot
+  // see, so delivering while they are posted would show as races inside Qt.
+  Deliver();
+  EXPECT_GT(calls.load(), 0);
+  EXPECT_EQ(panel->LastError, "");
+}
+
 // --- messages posted by other code ----------------------------------------------------
 
 TEST_F(FakeEvents, RendererItemMessagesPostedByOtherCodeReachTheirHandlers) {

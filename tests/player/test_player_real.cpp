@@ -213,6 +213,43 @@ TEST_F(RealPlayer, WithoutUseEventsNothingArrives) {
   EXPECT_EQ(handled, 0);
 }
 
+// libvlc must not be called from inside its own callbacks (a stop there joins the very
+// thread that raises the events). A user of the raw hook plays the next file when one ends
+// and stops once it plays: the controls run later on the GUI thread, in order, and the
+// queries answer at once without libvlc. The panel then goes at once.
+TEST_F(RealPlayer, ControlsCalledFromTheRawHookOnLibvlcsThread) {
+  Watchdog watchdog(30, "controls from the raw hook");
+  std::atomic<int> stage{0};
+  std::atomic<bool> hookOffGui{false}, playingAnswer{true};
+  const std::thread::id gui = std::this_thread::get_id();
+  panel->OnMediaPlayerEvent = [&](libvlc_event_t_ptr e, void *) {
+    if (e->type == libvlc_MediaPlayerEndReached && stage == 0) {
+      stage = 1;
+      hookOffGui = std::this_thread::get_id() != gui;
+      panel->Play(MediaFile("short2.ts"));
+    } else if (e->type == libvlc_MediaPlayerTimeChanged && stage == 1 &&
+               e->u.media_player_time_changed.new_time > 300) {
+      stage = 2;
+      playingAnswer = panel->IsPlaying();
+      panel->Stop();
+    }
+  };
+  std::vector<std::string> mrls;
+  panel->OnMediaPlayerMediaChanged = [&](QObject *, const std::string &mrl) { mrls.push_back(mrl); };
+  int stopped = 0;
+  panel->OnMediaPlayerStopped = [&](QObject *) { ++stopped; };
+  panel->Play(MediaFile("short1.ts"));
+  ASSERT_TRUE(WaitFor([&] { return stage == 2 && stopped > 0; }, 15000)) << "stage " << stage;
+  EXPECT_TRUE(hookOffGui);
+  EXPECT_FALSE(playingAnswer) << "the query answered without libvlc";
+  EXPECT_NE(panel->LastError.find("IsPlaying was called inside a libvlc callback"), std::string::npos)
+      << panel->LastError;
+  ASSERT_EQ(mrls.size(), 2u);
+  EXPECT_NE(mrls[1].find("short2.ts"), std::string::npos) << mrls[1];
+  EXPECT_NE(panel->GetState(), libvlc_Playing);
+  window.reset();
+}
+
 TEST_F(RealPlayer, AFileThatCannotBeOpenedRaisesTheErrorEvent) {
   int errors = 0;
   panel->OnMediaPlayerEncounteredError = [&](QObject *s) {

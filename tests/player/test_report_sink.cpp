@@ -1,6 +1,8 @@
 // The GUI sink for missing-function reports, with the real libvlc 3 loaded: a substitute
 // (a function only libvlc 4.0.0 has) called on another thread or on the GUI thread shows a
-// message box captioned "libvlc" on the GUI thread, and the caller waits until it is closed.
+// message box captioned "libvlc" on the GUI thread. A caller on the GUI thread waits until it
+// is closed; a caller on another thread returns at once, even while the GUI thread waits for
+// it (as a stop or a detach waits for libvlc's thread).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -98,7 +100,7 @@ private:
   QElapsedTimer up;
 };
 
-void ExpectReportBox(const BoxCloser &c, const QString &text) {
+void ExpectReportBox(const BoxCloser &c, const QString &text, bool callerWaits) {
   EXPECT_EQ(c.boxes, 1);
   EXPECT_EQ(c.title, QStringLiteral("libvlc"));
   EXPECT_EQ(c.text, text);
@@ -107,24 +109,31 @@ void ExpectReportBox(const BoxCloser &c, const QString &text) {
   EXPECT_FALSE(c.hasParent);
   EXPECT_TRUE(c.modal);
   EXPECT_TRUE(c.onGuiThread) << "the box must live and run on the GUI thread";
-  EXPECT_TRUE(c.callerWaited) << "the substitute returned before the box was closed";
+  EXPECT_EQ(c.callerWaited, callerWaits)
+      << (callerWaits ? "the substitute returned before the box was closed"
+                      : "the substitute on another thread waited for the GUI thread");
 }
 
-TEST_F(GuiReportSink, SubstituteOnAnotherThreadWaitsForTheBoxOnTheGuiThread) {
-  // Each call reports again.
+TEST_F(GuiReportSink, SubstituteOnAnotherThreadNeverWaitsForTheGuiThread) {
+  // Each call reports again; calls made while their box still waits join it.
   for (int round = 0; round < 2; ++round) {
     std::atomic<bool> returned{false};
     BoxCloser closer([&] { return returned.load(); });
     std::thread caller([&] {
       Orvane::libvlc_media_list_player_stop_async(nullptr);
+      Orvane::libvlc_media_list_player_stop_async(nullptr);
       returned = true;
     });
-    const bool done = WaitFor([&] { return returned.load(); }, 15000);
-    if (!done)
-      std::abort(); // the caller would wait forever: nothing sensible to join
-    caller.join();
-    ExpectReportBox(closer, "libvlc_media_list_player_stop_async require libvlc 4.0.0");
-    EXPECT_EQ(OpenBox(), nullptr);
+    {
+      // The GUI thread waits for the reporting thread without running its event loop.
+      Watchdog watchdog(5, "a report from another thread while the GUI thread waits for it");
+      caller.join();
+    }
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(OpenBox(), nullptr) << "the box comes from the GUI thread's event loop";
+    ASSERT_TRUE(WaitFor([&] { return closer.boxes > 0 && OpenBox() == nullptr; }, 10000));
+    Settle(100);
+    ExpectReportBox(closer, "libvlc_media_list_player_stop_async require libvlc 4.0.0", false);
   }
 }
 
@@ -133,7 +142,7 @@ TEST_F(GuiReportSink, SubstituteOnTheGuiThreadShowsAModalBox) {
   BoxCloser closer([&] { return returned; });
   EXPECT_EQ(Orvane::libvlc_media_player_stop_async(nullptr), 0); // the neutral result
   returned = true;
-  ExpectReportBox(closer, "libvlc_media_player_stop_async require libvlc 4.0.0");
+  ExpectReportBox(closer, "libvlc_media_player_stop_async require libvlc 4.0.0", true);
 }
 
 } // namespace

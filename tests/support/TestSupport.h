@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "support/Watchdog.h"
+
 namespace OrvaneTest {
 
 /// The folder of the test media.

@@ -17,7 +17,9 @@ public:
     thread = std::thread([this, seconds, what] {
       std::unique_lock<std::mutex> lock(mutex);
       if (!done.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished; })) {
-        std::fprintf(stderr, "watchdog: %s did not finish within %d s (deadlock?)\n", what, seconds);
+        std::fprintf(stderr, "watchdog: %s did not finish within %d s (deadlock?)\n", what,
+                     seconds);
+        std::fflush(stderr);
         std::abort();
       }
     });
