@@ -21,6 +21,9 @@ cmake --build "$build" -j "$jobs"
 # The prefix: 32-bit, without the Mono and Gecko installers, quiet.
 export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# Wine names Unix files in the locale's character set: UTF-8, so that the test folder whose
+# name is not ASCII can exist whatever locale the caller has (a fresh root has none set).
+export LC_ALL=C.UTF-8
 trap 'wineserver -k 2>/dev/null || true' EXIT
 rm -rf "$WINEPREFIX"
 wineboot --init
