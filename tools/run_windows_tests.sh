@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The loader's tests for 32-bit Windows: built with mingw-w64 (i686) into $BUILD_DIR-win32
-# and run under Wine, in a 32-bit prefix made afresh for the run, against fake libvlc DLLs
-# made by mingw-w64. No display is needed: the prefix uses Wine's null graphics driver, in
+# The Qt-free units' tests for 32-bit Windows, the loader's above all: built with mingw-w64
+# (i686) into $BUILD_DIR-win32 and run under Wine, in a 32-bit prefix made afresh for the
+# run, against fake libvlc DLLs made by mingw-w64. No display is needed: the prefix uses Wine's null graphics driver, in
 # which a message box exists (and can be found and closed) without a screen.
 # Called by tools/run_tests.sh; it needs what tools/setup.sh installs (wine, wine32 of the
 # i386 architecture, the i686 and x86-64 mingw-w64 compilers).
