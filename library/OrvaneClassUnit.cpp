@@ -42,6 +42,27 @@ bool IsResolved(const char *name) {
   return *info->slot != info->versionSubstitute && *info->slot != info->removalSubstitute;
 }
 
+// libvlc before 1.1.0 has neither libvlc_media_new_path nor libvlc_media_new_location: it
+// makes every media from an MRL, a local path included, with libvlc_media_new, whose last
+// argument is that API's exception record (raised flag, code, message). The entry-point
+// table, typed after libvlc 3, does not hold it; it is looked up once in the loaded libvlc.
+struct TLibVlc10Exception {
+  int raised;
+  int code;
+  char *message;
+};
+using TLibVlc10MediaNew = libvlc_media_t *(*)(libvlc_instance_t *, const char *,
+                                              TLibVlc10Exception *);
+
+libvlc_media_t *LibVlc10MediaNew(libvlc_instance_t *instance, const std::string &mrl) {
+  static const auto mediaNew = reinterpret_cast<TLibVlc10MediaNew>(
+      PlatformGetSymbol(LibVlcHandle, "libvlc_media_new"));
+  if (!mediaNew)
+    return nullptr;
+  TLibVlc10Exception exception{};
+  return mediaNew(instance, mrl.c_str(), &exception);
+}
+
 // The loader's texts (the install directory, its error text) are in the system code page:
 // the ANSI code page on Windows, UTF-8 elsewhere.
 std::u16string SystemTextToUtf16(const std::string &text) {
@@ -334,12 +355,16 @@ TOrvaneMedia::~TOrvaneMedia() {
 
 void TOrvaneMedia::OpenPath(const std::u16string &location) {
   if (libvlc_instance_t *instance = Instance ? Instance->GetInstanceHandle() : nullptr)
-    MediaHandle = libvlc_media_new_path(instance, Utf16ToUtf8(location).c_str());
+    MediaHandle = LibVlcVersion < LIBVLC_V1_1_0
+                      ? LibVlc10MediaNew(instance, Utf16ToUtf8(location))
+                      : libvlc_media_new_path(instance, Utf16ToUtf8(location).c_str());
 }
 
 void TOrvaneMedia::OpenLocation(const std::u16string &location) {
   if (libvlc_instance_t *instance = Instance ? Instance->GetInstanceHandle() : nullptr)
-    MediaHandle = libvlc_media_new_location(instance, Utf16ToUtf8(location).c_str());
+    MediaHandle = LibVlcVersion < LIBVLC_V1_1_0
+                      ? LibVlc10MediaNew(instance, Utf16ToUtf8(location))
+                      : libvlc_media_new_location(instance, Utf16ToUtf8(location).c_str());
 }
 
 void TOrvaneMedia::AddMediaOption(const std::u16string &option) {

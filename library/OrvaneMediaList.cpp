@@ -150,7 +150,9 @@ void TOrvaneMediaList::AttachEvents() {
       libvlc_event_attach(MediaListEventManager, type, &TOrvaneMediaList::MediaListEventCallback,
                           this);
   }
-  if (!ListPlayerHandle)
+  // libvlc before 1.1.0 has no list-player events: OnPlayed, OnStopped and OnNextItemSet
+  // are then never raised.
+  if (!ListPlayerHandle || LibVlcVersion < LIBVLC_V1_1_0)
     return;
   ListPlayerEventManager = libvlc_media_list_player_event_manager(ListPlayerHandle);
   if (ListPlayerEventManager) {

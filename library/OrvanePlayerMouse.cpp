@@ -200,7 +200,8 @@ void TOrvanePlayer::ApplyOverlayPlacement() {
 }
 
 void TOrvanePlayer::ApplyLibVlcInput() {
-  if (!PlayerHandle)
+  // libvlc before 1.1.0 has no mouse or key input settings.
+  if (!PlayerHandle || LibVlcVersion < LIBVLC_V1_1_0)
     return;
   const unsigned on = FMouseEventsHandler == mehVideoLAN ? 1 : 0;
   libvlc_video_set_mouse_input(PlayerHandle, on);

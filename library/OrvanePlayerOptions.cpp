@@ -98,7 +98,8 @@ void TOrvanePlayer::ApplyTitleDisplay() {
 void TOrvanePlayer::ApplyDeinterlace() {
   if (QueuedForGuiThread([this] { ApplyDeinterlace(); }))
     return;
-  if (!PlayerHandle)
+  // libvlc before 1.1.0 deinterlaces only by the media options that each new media carries.
+  if (!PlayerHandle || LibVlcVersion < LIBVLC_V1_1_0)
     return;
   const char *name = FDeinterlaceFilter == deON ? ModeName(FDeinterlaceMode) : "";
   const char *mode = name[0] != '\0' ? name : nullptr;

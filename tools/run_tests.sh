@@ -22,6 +22,7 @@ step "cross build of orvane_core for 32-bit Windows (mingw-w64 i686)"
 cmake -S . -B "$build-mingw" -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/mingw-i686.cmake" \
   -DORVANE_BUILD_QT=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_DEMOS=OFF >/dev/null
 cmake --build "$build-mingw" -j "$jobs"
+step "the loader's tests for 32-bit Windows, under Wine"; tools/run_windows_tests.sh
 
 step "ASan + UBSan build"
 configure_build "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OFF

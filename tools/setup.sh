@@ -17,7 +17,8 @@ packages=(
   libvlc-dev libvlc5 libvlccore9 vlc-plugin-base vlc-plugin-video-output
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick ffmpeg
-  g++-mingw-w64-i686 mingw-w64-i686-dev
+  g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64
+  wine wine32 wine64
 )
 
 install_missing() {
@@ -29,6 +30,8 @@ install_missing() {
   local sudo=
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   echo "installing: ${missing[*]}"
+  # wine32 belongs to the i386 architecture.
+  dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }

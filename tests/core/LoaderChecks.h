@@ -3,12 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
 
 namespace Orvane {
+
+// The export of the loaded libvlc itself, looked up past the table.
+inline void *LoadedExport(const char *name) {
+#if defined(_WIN32)
+  return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(LibVlcHandle), name));
+#else
+  return dlsym(LibVlcHandle, name);
+#endif
+}
 
 // Where the filling procedure stopped, and how.
 struct Walk {
@@ -28,7 +41,7 @@ inline void CheckTable(const Walk &w) {
       if (e.removedIn4 && w.version >= V4_0_0)
         EXPECT_EQ(value, e.removalSubstitute);
       else
-        EXPECT_EQ(value, dlsym(LibVlcHandle, e.name)) << "resolved from the loaded libvlc";
+        EXPECT_EQ(value, LoadedExport(e.name)) << "resolved from the loaded libvlc";
       EXPECT_NE(value, nullptr);
     } else if (w.failedAtEnd && i == w.end) {
       EXPECT_EQ(value, nullptr) << "the missing export's slot is null, not its substitute";

@@ -1,5 +1,7 @@
 // The pause-at-start form against the recording fake libvlc: start-up, the automatic pause
-// as time events arrive through the player's event bridge, "Play" and closing.
+// as time events arrive through the player's event bridge, "Play" and closing. Run against
+// a 3.0 fake and against a 1.0.6 fake (media made by libvlc 1.0's own constructor); in
+// neither does the form raise a missing-function report.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #define ORVANE_FAKE_TEST_SIDE
 #include "FakeControl.h"
@@ -23,12 +26,28 @@ using RaiseEvent = void (*)(libvlc_media_player_t *, libvlc_event_t *);
 
 size_t Count(const char *name) { return FakeApi::Calls(name).size(); }
 
+// The media constructors of the loaded libvlc: libvlc 1.0 has one for paths and locations.
+const char *PathConstructor() {
+  return Orvane::LibVlcVersion < Orvane::LIBVLC_V1_1_0 ? "libvlc_media_new" : "libvlc_media_new_path";
+}
+
+std::vector<std::string> reports;
+void RecordReport(const std::string &text) { reports.push_back(text); }
+
 class PauseForm : public ::testing::Test {
 protected:
   void SetUp() override {
+    previousSink = Orvane::GetReportSink();
+    Orvane::SetReportSink(RecordReport);
+    reports.clear();
     FakeApi::Clear();
     form = std::make_unique<TMainForm>();
     ASSERT_NE(form->player->PlayerHandle, nullptr) << "the fake libvlc did not load";
+  }
+  void TearDown() override {
+    form.reset();
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    Orvane::SetReportSink(previousSink);
   }
 
   libvlc_state_t State() { return form->player->GetState(); }
@@ -45,6 +64,7 @@ protected:
   }
 
   std::unique_ptr<TMainForm> form;
+  Orvane::TReportSink previousSink = nullptr;
 };
 
 } // namespace
@@ -54,7 +74,7 @@ TEST_F(PauseForm, StartUpNamesTheBuildFillsTheEditBoxAndPlaysThePath) {
   EXPECT_EQ(form->windowTitle(), "DemoOrvanePlayerPauseAtStart" + suffix);
   EXPECT_EQ(form->mrlEdit->text(), "../../_testFiles/test.ts");
   // The file exists two levels up, so it goes to libvlc as a path, as typed.
-  const auto opened = FakeApi::Calls("libvlc_media_new_path");
+  const auto opened = FakeApi::Calls(PathConstructor());
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_NE(opened[0].find(" ../../_testFiles/test.ts"), std::string::npos) << opened[0];
   EXPECT_EQ(Count("libvlc_media_player_play"), 1u);
@@ -113,7 +133,7 @@ TEST_F(PauseForm, ALocationTypedLaterIsNeverOpened) {
   TimeChanged(600);
   form->mrlEdit->setText("http://example.com/other.ts");
   form->playButton->click();
-  EXPECT_EQ(Count("libvlc_media_new_path"), 1u);
+  EXPECT_EQ(Count(PathConstructor()), 1u);
   EXPECT_EQ(Count("libvlc_media_new_location"), 0u);
   EXPECT_EQ(State(), libvlc_Playing); // only resumed
 }

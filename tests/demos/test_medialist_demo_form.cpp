@@ -1,6 +1,8 @@
 // The media-list player demo's form in the test program, with the real libvlc under Xvfb,
 // driven by real clicks and drags (xdotool) and looked at from inside: the rows, the log,
-// the selection, the caption, the seek bar and the time label, and a screenshot.
+// the selection, the caption, the seek bar and the time label, and a screenshot. Run again
+// without any libvlc, and against the libvlc 1.0.6 fake. No run raises a missing-function
+// report.
 // Video output: libvlc's own choice for an embedded player (the form sets no option); the
 // test prints which output module libvlc loaded. Sound: libvlc's choice (no sound card).
 #include <QAbstractItemModel>
@@ -19,6 +21,8 @@
 #include <memory>
 #include <ostream>
 
+#define ORVANE_FAKE_TEST_SIDE
+#include "FakeControl.h"
 #include "MainFormUnit.h"
 #include "medialist/MediaListTestSupport.h"
 #include "support/ScreenSupport.h"
@@ -41,6 +45,9 @@ QString Caption() {
 }
 
 QPoint Global(QWidget *w, QPoint p) { return w->mapToGlobal(p); }
+
+std::vector<std::string> reports;
+void RecordReport(const std::string &text) { reports.push_back(text); }
 
 void MoveTo(QPoint g, const QStringList &then = {}) {
   Xdotool(QStringList{"mousemove", "--sync", QString::number(g.x()), QString::number(g.y())} + then);
@@ -118,10 +125,18 @@ protected:
     const QString dir = QStringLiteral(ORVANE_TEST_MEDIA_DIR "/../out/demo_medialist_form");
     ASSERT_TRUE(QDir().mkpath(dir));
     ASSERT_TRUE(QDir::setCurrent(dir));
+    // A report would show a modal box; recorded instead, and none may come.
+    previousSink = Orvane::GetReportSink();
+    Orvane::SetReportSink(RecordReport);
+    reports.clear();
     KeepLibvlcPluginsLoaded();
     form = std::make_unique<TMainForm>();
   }
-  void TearDown() override { form.reset(); }
+  void TearDown() override {
+    form.reset();
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    Orvane::SetReportSink(previousSink);
+  }
 
   QStringList LogLines() const { return form->EventsMemo->toPlainText().split('\n'); }
   bool LogHas(const QString &line) const { return LogLines().contains(line); }
@@ -134,6 +149,7 @@ protected:
   QImage GrabPlayer() const { return GrabOnScreen(form->Player); }
 
   std::unique_ptr<TMainForm> form;
+  Orvane::TReportSink previousSink = nullptr;
 };
 
 } // namespace
@@ -358,4 +374,32 @@ TEST_F(MediaListDemoForm, WithoutLibvlcTheListStaysEmpty) {
   Settle(200);
   EXPECT_EQ(form->windowTitle(), Caption());
   EXPECT_EQ(form->EventsMemo->toPlainText(), QString());
+}
+
+TEST_F(MediaListDemoForm, OnLibvlc10TheListFillsAndPlays) {
+  if (!Orvane::LibVlcHandle || Orvane::LibVlcVersion >= Orvane::LIBVLC_V1_1_0)
+    GTEST_SKIP() << "run with ORVANE_LIBVLC_DIR pointing to the libvlc 1.0.6 fake";
+  ASSERT_EQ(form->PlayListBox->count(), 5);
+  EXPECT_EQ(FakeApi::Calls("libvlc_media_new").size(), 5u);
+  form->show();
+  ASSERT_TRUE(WaitFor([&] { return form->isVisible(); }, 3000));
+  auto playing = [&] {
+    return reinterpret_cast<quintptr>(
+        FakeApi::Get<libvlc_media_t *(*)(libvlc_media_player_t *)>("fake_player_media")(
+            form->Player->PlayerHandle));
+  };
+  auto rowItem = [&](int i) {
+    return form->PlayListBox->item(i)->data(Qt::UserRole).value<quintptr>();
+  };
+  form->PlayBtn->click();
+  EXPECT_EQ(State(), libvlc_Playing);
+  EXPECT_EQ(playing(), rowItem(0));
+  form->NextBtn->click();
+  EXPECT_EQ(playing(), rowItem(1));
+  form->PlayListBox->setCurrentRow(2);
+  form->PlayListBoxClick(form->PlayListBox);
+  EXPECT_EQ(playing(), rowItem(2));
+  form->StopBtn->click();
+  form->ClearBtn->click();
+  EXPECT_EQ(form->PlayListBox->count(), 0);
 }

@@ -6,8 +6,17 @@
 
 #include "FakeControl.h"
 
+// A PE DLL cannot export a weak definition: on Windows the stubs are plain, and the fake
+// DLLs link this file last with --allow-multiple-definition, so the first definition (the
+// real one) wins there too.
+#if defined(_WIN32)
+#define FAKE_GENERIC extern "C"
+#else
+#define FAKE_GENERIC extern "C" __attribute__((weak, visibility("default")))
+#endif
+
 #define EP(name, block, removed, neutral)                                                     \
-  extern "C" __attribute__((weak, visibility("default"))) intptr_t name() {                  \
+  FAKE_GENERIC intptr_t name() {                                                              \
     fake_record("%s", #name);                                                                 \
     return 0;                                                                                 \
   }

@@ -8,6 +8,7 @@
 //   libvlc_retain <instance> refs=<n>        libvlc_release <instance> refs=<n>  (after the call)
 //   libvlc_errmsg                            libvlc_clearerr
 //   libvlc_media_new_path <media> <path>     libvlc_media_new_location <media> <location>
+//   libvlc_media_new <media> <mrl>           (libvlc before 1.1.0)
 //   libvlc_media_add_option <media> <option>
 //   libvlc_media_retain <media> refs=<n>     libvlc_media_release <media> refs=<n>
 //   libvlc_media_get_mrl <media>             libvlc_media_subitems <media>
@@ -20,7 +21,9 @@
 //   - libvlc_media_new_path / _new_location give a media with one reference; the MRL of a
 //     path is "file://" + the absolute path, each byte outside A-Z a-z 0-9 - . _ ~ and "/"
 //     percent-encoded in upper case ("%C3%A9"); a relative path is taken from the current
-//     directory. A location is kept as given. libvlc_media_get_mrl returns a malloc'd copy
+//     directory. A location is kept as given, and so is the MRL of libvlc 1.0's
+//     libvlc_media_new (instance, MRL, exception record), a path included; it leaves the
+//     exception record alone. libvlc_media_get_mrl returns a malloc'd copy
 //     (free it with free or libvlc_free).
 //   - libvlc_media_subitems returns the list set with fake_media_set_subitems (after
 //     libvlc_media_list_retain on it, a new reference as libvlc gives), or null when none.
@@ -222,6 +225,12 @@ FAKE_EXPORT libvlc_media_t *libvlc_media_new_path(libvlc_instance_t *instance, c
 FAKE_EXPORT libvlc_media_t *libvlc_media_new_location(libvlc_instance_t *instance,
                                                       const char *location) {
   return NewMedia("libvlc_media_new_location", instance, location, false);
+}
+
+// libvlc 1.0's only media constructor, which 1.1.0 replaced by the two above.
+FAKE_EXPORT libvlc_media_t *libvlc_media_new(libvlc_instance_t *instance, const char *mrl,
+                                             void * /* libvlc_exception_t */) {
+  return NewMedia("libvlc_media_new", instance, mrl, false);
 }
 
 FAKE_EXPORT void libvlc_media_add_option(libvlc_media_t *m, const char *option) {

@@ -1,10 +1,12 @@
 // The player panel against fake libvlc builds of other versions, one per test program
 // (ORVANE_TEST_VARIANT names it): libvlc 4.0.0 (asynchronous stop, the changed seek and
-// deinterlace calls), libvlc 2.0.8 (no live title display) and no libvlc at all (the
-// missing instance reported to the user). No video output is involved.
+// deinterlace calls), libvlc 2.0.8 (no live title display), libvlc 1.0.6 (none of the 1.1.0
+// functions) and no libvlc at all (the missing instance reported to the user). No video
+// output is involved.
 #define ORVANE_FAKE_TEST_SIDE
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QWidget>
 
 #include <algorithm>
@@ -127,6 +129,56 @@ TEST_F(Versions, BeforeLibvlc21TheErrorTextNamesTheMediaAndThatLibvlcGaveNoReaso
   FakeApi::Get<RaiseFn>("fake_raise_event_thread")(panel->PlayerHandle, &error);
   Deliver();
   EXPECT_EQ(panel->LastError, "libvlc could not play \"http://127.0.0.1:1/x.ts\" and gave no reason");
+}
+
+#elif defined(ORVANE_TEST_V1_0)
+
+// libvlc 1.0 makes every media with libvlc_media_new (instance, MRL, exception record) and
+// has no mouse or key input settings and no live deinterlacing: the panel uses what it has
+// and reports nothing of its own calls (TearDown checks the reports).
+TEST_F(Versions, Libvlc10PlaysPathsAndLocationsWithItsOwnMediaConstructor) {
+  ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+  ASSERT_EQ(LibVlcVersion, 0x010006u);
+  const QString path = QStringLiteral(ORVANE_FAKES_DIR "/v1_0_6/libvlc.so.5");
+  ASSERT_TRUE(QFile::exists(path));
+  for (const QString &location : {path, QStringLiteral("http://127.0.0.1:9/clip.ts")}) {
+    SCOPED_TRACE(location.toStdString());
+    FakeApi::Clear();
+    panel->Play(location);
+    const auto made = FakeApi::Calls("libvlc_media_new");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].substr(made[0].rfind(' ') + 1), location.toStdString());
+    EXPECT_TRUE(FakeApi::Calls("libvlc_media_new_path").empty());
+    EXPECT_TRUE(FakeApi::Calls("libvlc_media_new_location").empty());
+    // The media carries the deinterlace options and plays.
+    EXPECT_EQ(FakeApi::Calls("libvlc_media_add_option").size(), 2u);
+    EXPECT_EQ(CallsOf("libvlc_media_player_play").size(), 1u);
+    EXPECT_EQ(panel->GetState(), libvlc_Playing);
+  }
+}
+
+TEST_F(Versions, Libvlc10SettingsKeepTheirValueWithoutTheMissingCalls) {
+  ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+  panel->SetMouseEventsHandler(mehVideoLAN);
+  EXPECT_EQ(panel->MouseEventCtrl->geometry(), QRect(-1, -1, 1, 1));
+  panel->SetMouseEventsHandler(mehComponent);
+  panel->SetDeinterlaceFilter(deON);
+  panel->SetDeinterlaceMode(dmBLEND);
+  EXPECT_EQ(panel->DeinterlaceFilter(), deON);
+  // The next media carries them.
+  FakeApi::Clear();
+  panel->Play(QStringLiteral("http://127.0.0.1:9/clip.ts"));
+  const auto options = FakeApi::Calls("libvlc_media_add_option");
+  ASSERT_EQ(options.size(), 2u);
+  EXPECT_NE(options[0].find(" deinterlace=1"), std::string::npos) << options[0];
+  EXPECT_NE(options[1].find(" deinterlace-mode=blend"), std::string::npos) << options[1];
+}
+
+TEST_F(Versions, Libvlc10StillReportsWhatTheUserCallsThroughTheTable) {
+  ASSERT_NE(panel->GetPlayerHandle(), nullptr);
+  Orvane::libvlc_video_set_mouse_input(panel->PlayerHandle, 1);
+  EXPECT_EQ(reports, std::vector<std::string>{"libvlc_video_set_mouse_input require libvlc 1.1.0"});
+  reports.clear();
 }
 
 #elif defined(ORVANE_TEST_NO_LIBVLC)
