@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "FakeControl.h"
+#include "OrvaneLogRecord.h"
 #include "OrvanePlayerUnit.h"
 #include "PlayerTestSupport.h"
 
@@ -450,10 +451,14 @@ TEST_F(FakeEvents, LoggingThreadsAndTheGuiThreadDoNotRace) {
           RaiseHere()(player, &error);
       }
     });
+  // The GUI thread reads the record and replaces the handler meanwhile. The messages are
+  // delivered only after the join: Qt hands posted events over under a lock that TSan
+  // cannot see, so delivering them now would show as races inside that hand-over.
+  const auto &record = panel->GetInstanceWrapper()->LogRecord();
   for (int i = 0; i < 20; ++i) {
     panel->GetInstanceWrapper()->SetLogHandler(
         [&](int, const std::string &, const std::string &) { ++handled; });
-    Deliver();
+    (void)record->ErrorsBetween(0, record->Mark());
   }
   for (std::thread &t : threads)
     t.join();
