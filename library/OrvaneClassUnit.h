@@ -63,6 +63,16 @@ enum TOrvanePlayerMouseEventsHandler : int32_t {
   mehComponent = 0, ///< the player's own mouse, click and drag events (libvlc input off)
   mehVideoLAN = 1   ///< libvlc's own handling (the overlay is moved out of sight)
 };
+/// What a drag started on a player panel does (used by TOrvanePlayer).
+enum TDragKind : int32_t {
+  dkDrag, ///< drag and drop, with the panel as the drag's source
+  dkDock  ///< docking, which a Qt widget has not: no drag starts
+};
+/// Whether a player panel starts a drag by itself (used by TOrvanePlayer).
+enum TDragMode : int32_t {
+  dmManual,   ///< never by itself
+  dmAutomatic ///< when the left button is pressed on it and the mouse moves far enough
+};
 
 #if defined(ORVANE_QT_META)
 Q_ENUM_NS(TOrvaneTitlePosition)
@@ -71,6 +81,8 @@ Q_ENUM_NS(TAudioOutput)
 Q_ENUM_NS(TDeinterlaceFilter)
 Q_ENUM_NS(TDeinterlaceMode)
 Q_ENUM_NS(TOrvanePlayerMouseEventsHandler)
+Q_ENUM_NS(TDragKind)
+Q_ENUM_NS(TDragMode)
 #endif
 
 /// Video aspect ratio.

@@ -290,7 +290,7 @@ std::string TOrvanePlayer::PlaybackErrorText(uint64_t logMark) {
 }
 
 bool TOrvanePlayer::event(QEvent *event) {
-  if (HandleMessage(event))
+  if (HandleMessage(event) || HandleInheritedEvent(event))
     return true;
   return QFrame::event(event);
 }

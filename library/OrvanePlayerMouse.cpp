@@ -6,6 +6,7 @@
 // window's surface, which X clips by libvlc's child window, so the video shows through. The
 // clicks on libvlc's window (which selects no button events) go up to the video window, where
 // Qt hands them to the overlay. A native or a sibling widget above the video would hide it.
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -13,6 +14,7 @@
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 
 #include "OrvanePlayerUnit.h"
 
@@ -39,8 +41,15 @@ void RaiseRelease(QWidget *sender, bool &pressed, const TNotifyEvent &onClick,
   const QPoint p = event->position().toPoint();
   if (event->button() == Qt::LeftButton && pressed) {
     pressed = false;
-    if (sender->rect().contains(p) && onClick)
+    if (sender->rect().contains(p) && onClick) {
+      // The click's handler may delete the widget, and onUp with it; Qt must not pass an
+      // unaccepted event on from a deleted widget.
+      const QPointer<QWidget> alive(sender);
+      event->accept();
       onClick(sender);
+      if (!alive)
+        return;
+    }
   }
   if (onUp)
     onUp(sender, event->button(), event->modifiers(), p.x(), p.y());
@@ -52,8 +61,13 @@ void RaiseDoubleClick(QObject *sender, bool &pressed, const TNotifyEvent &onDblC
   const QPoint p = event->position().toPoint();
   if (event->button() == Qt::LeftButton) {
     pressed = false;
-    if (onDblClick)
+    if (onDblClick) {
+      const QPointer<QObject> alive(sender);
+      event->accept();
       onDblClick(sender);
+      if (!alive)
+        return;
+    }
   }
   if (onDown)
     onDown(sender, event->button(), event->modifiers(), p.x(), p.y());
@@ -144,6 +158,15 @@ void TOrvaneMouseEventWinCtrl::dragLeaveEvent(QDragLeaveEvent *event) {
   event->accept();
 }
 
+void TOrvaneMouseEventWinCtrl::contextMenuEvent(QContextMenuEvent *event) {
+  // The overlay stops the mouse's events (WA_NoMousePropagation): the request goes on only
+  // through the handler, which decides.
+  bool handled = false;
+  if (OnContextPopup)
+    OnContextPopup(this, event->pos(), handled);
+  event->setAccepted(handled);
+}
+
 void TOrvaneMouseEventWinCtrl::dropEvent(QDropEvent *event) {
   const QPoint p = event->position().toPoint();
   if (OnDragDrop)
@@ -186,6 +209,9 @@ void TOrvanePlayer::SetupOverlay() {
   };
   MouseEventCtrl->OnDragDrop = [this](QObject *Sender, QObject *Source, int X, int Y) {
     OverlayDragDrop(Sender, Source, X, Y);
+  };
+  MouseEventCtrl->OnContextPopup = [this](QObject *Sender, QPoint MousePos, bool &Handled) {
+    OverlayContextPopup(Sender, MousePos, Handled);
   };
 }
 
@@ -242,21 +268,32 @@ void TOrvanePlayer::OverlayDblClick(QObject *) {
 
 void TOrvanePlayer::OverlayMouseDown(QObject *, Qt::MouseButton Button,
                                      Qt::KeyboardModifiers Shift, int X, int Y) {
+  const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
+  // The focus that this press gave the panel comes first.
+  const QPointer<TOrvanePlayer> alive(this);
+  FlushEnter();
+  if (!alive)
+    return;
+  NoteDragPress(Button, p);
   if (!OnMouseDown)
     return;
-  const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
   OnMouseDown(this, Button, Shift, p.x(), p.y());
 }
 
 void TOrvanePlayer::OverlayMouseMove(QObject *, Qt::KeyboardModifiers Shift, int X, int Y) {
-  if (!OnMouseMove)
-    return;
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
-  OnMouseMove(this, Shift, p.x(), p.y());
+  if (OnMouseMove) {
+    const QPointer<TOrvanePlayer> alive(this);
+    OnMouseMove(this, Shift, p.x(), p.y());
+    if (!alive)
+      return;
+  }
+  MaybeStartDrag(p);
 }
 
 void TOrvanePlayer::OverlayMouseUp(QObject *, Qt::MouseButton Button,
                                    Qt::KeyboardModifiers Shift, int X, int Y) {
+  NoteDragRelease(Button);
   if (!OnMouseUp)
     return;
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
@@ -288,10 +325,18 @@ void TOrvanePlayer::OverlayDragOver(QObject *, QObject *Source, int X, int Y,
 // ---------------------------------------------------------------------------------------
 
 void TOrvanePlayer::mousePressEvent(QMouseEvent *event) {
+  const QPointer<TOrvanePlayer> alive(this);
+  FlushEnter();
+  if (!alive) {
+    event->accept();
+    return;
+  }
+  NoteDragPress(event->button(), event->position().toPoint());
   RaisePress(this, FMousePressed, OnMouseDown, event);
 }
 
 void TOrvanePlayer::mouseReleaseEvent(QMouseEvent *event) {
+  NoteDragRelease(event->button());
   RaiseRelease(this, FMousePressed, OnClick, OnMouseUp, event);
 }
 
@@ -299,6 +344,11 @@ void TOrvanePlayer::mouseDoubleClickEvent(QMouseEvent *event) {
   RaiseDoubleClick(this, FMousePressed, OnDblClick, OnMouseDown, event);
 }
 
-void TOrvanePlayer::mouseMoveEvent(QMouseEvent *event) { RaiseMove(this, OnMouseMove, event); }
+void TOrvanePlayer::mouseMoveEvent(QMouseEvent *event) {
+  const QPointer<TOrvanePlayer> alive(this);
+  RaiseMove(this, OnMouseMove, event);
+  if (alive)
+    MaybeStartDrag(event->position().toPoint());
+}
 
 } // namespace Orvane

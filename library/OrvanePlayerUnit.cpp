@@ -35,6 +35,8 @@ TOrvanePlayer::TOrvanePlayer(QObject *owner, bool designMode)
   setPalette(pal);
   setAutoFillBackground(true);
   resize(320, 240);
+  // Focus by Tab and by click, for OnEnter and OnExit.
+  setFocusPolicy(Qt::StrongFocus);
 
   FVideoOutput = voDefault;
   FAudioOutput = aoDefault;
@@ -135,6 +137,9 @@ void TOrvanePlayer::ReportHandlerFailure(const std::string &text) {
 }
 
 void TOrvanePlayer::resizeEvent(QResizeEvent *event) {
+  // A size that OnConstrainedResize rules out is mended by a resize of its own first.
+  if (ConstrainResize())
+    return;
   QFrame::resizeEvent(event);
   if (!FDesignMode) {
     if (VideoWindow)
@@ -142,8 +147,8 @@ void TOrvanePlayer::resizeEvent(QResizeEvent *event) {
     if (MouseEventCtrl)
       ApplyOverlayPlacement();
   }
-  if (OnResize)
-    OnResize(this);
+  ++FResizeCount;
+  RaiseResize();
 }
 
 void TOrvanePlayer::ReleasePlayer() {

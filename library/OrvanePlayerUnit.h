@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QMenu>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,8 @@
 #include "OrvaneThreadSafeEvent.h"
 
 #include <QEvent>
+
+class QDrag;
 
 namespace Orvane {
 
@@ -92,6 +96,23 @@ using TDragOverEvent = std::function<void(QObject *Sender, QObject *Source, int 
                                           TDragState State, bool &Accept)>;
 /// A drop on the player.
 using TDragDropEvent = std::function<void(QObject *Sender, QObject *Source, int X, int Y)>;
+/// A context menu is asked for at MousePos (the player's coordinates); Handled, false on
+/// entry, set to true suppresses the menu.
+using TContextPopupEvent = std::function<void(QObject *Sender, QPoint MousePos, bool &Handled)>;
+/// Asked before a resize takes effect, with the limits of the size (Qt's minimumSize and
+/// maximumSize: 0 and QWIDGETSIZE_MAX when there are none); what the handler leaves in them
+/// bounds this resize.
+using TConstrainedResizeEvent = std::function<void(QObject *Sender, int &MinWidth,
+                                                   int &MinHeight, int &MaxWidth,
+                                                   int &MaxHeight)>;
+/// A drag starts on the player: DragObject is the QDrag about to run (the player its source,
+/// owned by the player). The handler may fill it in (mime data, pixmap, hot spot), replace it
+/// by a QDrag of its own, or set it to null so that no drag runs.
+using TStartDragEvent = std::function<void(QObject *Sender, QDrag *&DragObject)>;
+/// The drag the player started has ended: Target took the drop (null when nothing in this
+/// program did, or the drag was cancelled); X, Y is where it ended, in Target's coordinates
+/// (the player's without a target).
+using TEndDragEvent = std::function<void(QObject *Sender, QObject *Target, int X, int Y)>;
 /// An item of a media list: its location, its libvlc media (not retained) and its index.
 using TNotifyMediaListItem =
     std::function<void(QObject *Sender, const QString &mrl, void *item, int32_t index)>;
@@ -139,9 +160,16 @@ public:
   TDragOverEvent OnDragOver;
   /// Something was dropped on the area.
   TDragDropEvent OnDragDrop;
+  /// A context menu is asked for over the area; Handled set to true stops it there.
+  TContextPopupEvent OnContextPopup;
+
+  /// Forgets the press of the left button, so that its release makes no click (the press
+  /// started a drag).
+  void CancelClick() { pressed = false; }
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -237,6 +265,9 @@ class TOrvanePlayer : public QFrame {
   Q_PROPERTY(Orvane::TOrvanePlayerMouseEventsHandler MouseEventsHandler READ MouseEventsHandler WRITE SetMouseEventsHandler)
   Q_PROPERTY(QString LastAudioOutput READ LastAudioOutput)
   Q_PROPERTY(QString LastAudioOutputDeviceId READ LastAudioOutputDeviceId)
+  Q_PROPERTY(Orvane::TDragKind DragKind READ DragKind WRITE SetDragKind)
+  Q_PROPERTY(Orvane::TDragMode DragMode READ DragMode WRITE SetDragMode)
+  Q_PROPERTY(QMenu *PopupMenu READ PopupMenu WRITE SetPopupMenu)
 
 public:
   /// A player panel. An owner that is a widget becomes the parent; another owner destroys
@@ -352,6 +383,20 @@ public:
   TOrvanePlayerMouseEventsHandler MouseEventsHandler() const { return FMouseEventsHandler; }
   /// Routes mouse input to the player's events (mehComponent) or to libvlc (mehVideoLAN).
   void SetMouseEventsHandler(TOrvanePlayerMouseEventsHandler value);
+  /// What a drag started on the panel does; only dkDrag starts one (dkDrag at first).
+  TDragKind DragKind() const { return FDragKind; }
+  /// Stores DragKind; it counts from the next press.
+  void SetDragKind(TDragKind value) { FDragKind = value; }
+  /// dmAutomatic: a left press on the panel (on the video too, under mehComponent) and a move
+  /// of QApplication::startDragDistance() start a drag (dmManual at first).
+  TDragMode DragMode() const { return FDragMode; }
+  /// Stores DragMode; it counts from the next press.
+  void SetDragMode(TDragMode value) { FDragMode = value; }
+  /// The menu shown for a context-menu request that OnContextPopup did not handle, under
+  /// Qt::DefaultContextMenu; not owned (it reads null once the menu is deleted).
+  QMenu *PopupMenu() const { return FPopupMenu; }
+  /// Sets PopupMenu (null: none).
+  void SetPopupMenu(QMenu *value) { FPopupMenu = value; }
 
   /// The last error text reported to the user (UTF-8). At a playback error it holds what
   /// libvlc logged about it (libvlc 2.1.0 and later), one message a line.
@@ -503,8 +548,57 @@ public:
   TDragOverEvent OnDragOver;
   /// Something was dropped on the area.
   TDragDropEvent OnDragDrop;
-  /// The panel was resized.
+  /// The panel was resized (its children already follow the new size).
   TNotifyEvent OnResize;
+
+  // What the panel has from its base class, on Qt. The properties that QWidget already has
+  // are Qt's own, under Qt's names:
+  //   Align                    the parent's layout (and the panel's sizePolicy), or geometry
+  //   Color                    palette(), role QPalette::Window (black, autoFillBackground)
+  //   Width, Height            width(), height(), resize(), geometry (320 x 240 at first)
+  //   Constraints              minimumSize, maximumSize
+  //   ShowHint, ParentShowHint toolTip: Qt shows the panel's tool tip, over the video too;
+  //                            an empty one shows nothing. Qt has no parent's switch.
+  //   PopupMenu                contextMenuPolicy, with the menu PopupMenu above
+  //   Visible                  visible: show(), hide(), setVisible()
+  //   DragKind, DragMode       the two properties above
+  // The events with a Qt counterpart are the fields here, raised from the panel's Qt event
+  // handlers on the GUI thread. Over the video (mehComponent) the overlay raises them with
+  // the player as Sender and in the player's coordinates, as it does the mouse events:
+  //   OnClick, OnDblClick, OnMouseDown, OnMouseMove, OnMouseUp   press, release, move
+  //   OnDragOver, OnDragDrop          a drag over the video: enter, move, leave, drop
+  //   OnEnter, OnExit                 focus in and out
+  //   OnContextPopup                  the context-menu event
+  //   OnResize, OnConstrainedResize   the resize event
+  //   OnStartDrag, OnEndDrag          a QDrag with the panel as its source
+  // Docking has no counterpart for a plain Qt widget: OnDockDrop, OnDockOver, OnEndDock,
+  // OnGetSiteInfo, OnStartDock and OnUnDock are left out, and DragKind dkDock starts nothing.
+  // A handler may hide the panel, and delete it with deleteLater(); a plain delete as well in
+  // OnEnter, OnExit, OnContextPopup, OnStartDrag, OnEndDrag, OnClick, OnDblClick, OnMouseUp,
+  // OnMouseMove and OnMouseDown of the left button (Qt itself still uses a widget after its
+  // resize and after a right-button press). Neither resize handler is called again for a
+  // resize made inside it: one made inside OnResize raises no OnResize (it is bounded as any
+  // other), one made inside OnConstrainedResize is bounded by what the handler leaves.
+  /// The panel got the keyboard focus from elsewhere in its window (Tab, a click, setFocus;
+  /// focusPolicy is Qt::StrongFocus at first). Raised once Qt has finished giving the focus:
+  /// from the event loop, or before anything else the panel raises (the press that gave it
+  /// the focus, its OnExit). Its window's activation and popup menus raise neither this nor
+  /// OnExit.
+  TNotifyEvent OnEnter;
+  /// The keyboard focus went from the panel to another widget of its window.
+  TNotifyEvent OnExit;
+  /// A context menu is asked for (the right button, the menu key). Unless the handler sets
+  /// Handled, PopupMenu shows under Qt::DefaultContextMenu, or else Qt's contextMenuPolicy
+  /// applies (a menu of the panel's actions, customContextMenuRequested, the parent's menu).
+  TContextPopupEvent OnContextPopup;
+  /// Asked before each resize with the size's limits. When the new size lies outside what
+  /// the handler leaves in them, the panel is resized again to the nearest size inside; only
+  /// that resize reaches the children and OnResize. Qt's own limits still hold.
+  TConstrainedResizeEvent OnConstrainedResize;
+  /// A drag starts on the panel (DragMode dmAutomatic, DragKind dkDrag).
+  TStartDragEvent OnStartDrag;
+  /// The drag of the last OnStartDrag ended (each one has its end, also when none ran).
+  TEndDragEvent OnEndDrag;
 
   /// The QEvent type of a panel message number (0x500..0x51D, 0x902, 0x903).
   static QEvent::Type MessageEventType(uint32_t message);
@@ -556,6 +650,12 @@ public:
   void setUseEvents(bool value) { SetUseEvents(value); }
   /// SetMouseEventsHandler under the name uic writes.
   void setMouseEventsHandler(TOrvanePlayerMouseEventsHandler value) { SetMouseEventsHandler(value); }
+  /// SetDragKind under the name uic writes.
+  void setDragKind(TDragKind value) { SetDragKind(value); }
+  /// SetDragMode under the name uic writes.
+  void setDragMode(TDragMode value) { SetDragMode(value); }
+  /// SetPopupMenu under the name uic writes.
+  void setPopupMenu(QMenu *value) { SetPopupMenu(value); }
 
 protected:
   bool event(QEvent *event) override;
@@ -564,6 +664,8 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
 
 private:
   // Whether an operation called here must not call libvlc: inside a libvlc callback or on
@@ -607,6 +709,21 @@ private:
   // output does not exist on this platform.
   void ReportUnavailableVideoOutput();
   void SetupOverlay();
+  // The events from the base class (OrvanePlayerInherited.cpp). HandleInheritedEvent takes
+  // the context-menu and activation events before Qt's own handling.
+  bool HandleInheritedEvent(QEvent *event);
+  bool ContextPopup(QContextMenuEvent *event);
+  void OverlayContextPopup(QObject *Sender, QPoint MousePos, bool &Handled);
+  void FlushEnter();
+  void RaiseExit();
+  // Asks OnConstrainedResize; true when a resize of its own has already placed the children.
+  bool ConstrainResize();
+  void RaiseResize();
+  void NoteDragPress(Qt::MouseButton button, QPoint p);
+  void NoteDragRelease(Qt::MouseButton button);
+  // Starts the drag once the mouse has moved far enough from a press that may start one.
+  void MaybeStartDrag(QPoint p);
+  void StartDrag();
 
   TOrvane *FInstance = nullptr;
   QPointer<QObject> FOwner;
@@ -641,6 +758,23 @@ private:
   uint64_t FOpeningLogMark = 0;
   // Set by the destructor: what it calls runs at once.
   bool FDestroying = false;
+  TDragKind FDragKind = dkDrag;
+  TDragMode FDragMode = dmManual;
+  QPointer<QMenu> FPopupMenu;
+  // Whether the panel has the focus of its window (OnExit is due), and whether its OnEnter
+  // is still to come.
+  bool FEntered = false;
+  bool FEnterPending = false;
+  // Set while OnResize or OnConstrainedResize runs.
+  bool FInResize = false;
+  bool FConstraining = false;
+  // Set while OnConstrainedResize runs: a resize it makes raises no OnResize yet.
+  bool FHoldResize = false;
+  // How many resizes have placed the children.
+  uint64_t FResizeCount = 0;
+  // A left press that may start a drag, and where it was (the player's coordinates).
+  bool FDragPending = false;
+  QPoint FDragStart;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -102,7 +102,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent) {
     auto handler = b.second;
     connect(button, &QPushButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
   }
-  connect(PlayListBox, &QListWidget::clicked, this, [this] { PlayListBoxClick(PlayListBox); });
+  PlayListBox->OnClick = [this](QObject *Sender) { PlayListBoxClick(Sender); };
   InfoTrackBarOnChange = [this](QObject *Sender) { InfoTrackBarChange(Sender); };
   connect(InfoTrackBar, &QSlider::valueChanged, this, [this] {
     if (InfoTrackBarOnChange)

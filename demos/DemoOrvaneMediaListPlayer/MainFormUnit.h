@@ -40,7 +40,7 @@ public:
   void PlayModeDefaultBtnClick(QObject *Sender);
   void PlayModeLoopBtnClick(QObject *Sender);
   void PlayModeRepeatBtnClick(QObject *Sender);
-  /// Plays the selected row's item.
+  /// Plays the selected row's item (a click on a row, or a row reached with a key).
   void PlayListBoxClick(QObject *Sender);
   /// The user moved the seek bar: seeks, when the media can.
   void InfoTrackBarChange(QObject *Sender);

@@ -295,6 +295,24 @@ TEST_F(MediaListDemoForm, ALiveSessionWithRealClicks) {
   ASSERT_TRUE(WaitState(libvlc_Playing, 5000));
   EXPECT_EQ(form->PlayListBox->currentRow(), 2);
 
+  // The keys move the selection too, and the row reached plays (the list has the focus
+  // since the click): Up to Maximize.mp4, Down back to test.ts.
+  ASSERT_TRUE(form->PlayListBox->hasFocus());
+  Xdotool({"key", "Up"});
+  ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == maximize; }, 5000))
+      << form->windowTitle().toStdString();
+  EXPECT_EQ(form->PlayListBox->currentRow(), 1);
+  Xdotool({"key", "Down"});
+  ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == testTs; }, 5000))
+      << form->windowTitle().toStdString();
+  ASSERT_TRUE(WaitState(libvlc_Playing, 5000));
+  EXPECT_EQ(form->PlayListBox->currentRow(), 2);
+  // A row that the program selects plays nothing.
+  form->PlayListBox->setCurrentRow(1);
+  Settle(500);
+  EXPECT_EQ(form->windowTitle(), testTs);
+  form->PlayListBox->setCurrentRow(2);
+
   // "Pause" pauses, reads "Resume" and switches the bar on.
   ASSERT_TRUE(WaitFor([&] { return PlayerTime() > 500; }, 5000));
   Click(form->PauseBtn);

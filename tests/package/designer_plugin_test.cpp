@@ -114,6 +114,8 @@ const Published kPublished[] = {
      {"mehComponent", "mehVideoLAN"}},
     {"LastAudioOutput", false, nullptr, {}},
     {"LastAudioOutputDeviceId", false, nullptr, {}},
+    {"DragKind", true, "TDragKind", {"dkDrag", "dkDock"}},
+    {"DragMode", true, "TDragMode", {"dmManual", "dmAutomatic"}},
 };
 
 void ExpectPublishedProperties(const QObject *player) {
@@ -235,6 +237,8 @@ TEST(DesignerPlugin, OffersThePlayerAndMakesItInDesignMode) {
       {"StartOptions", QStringList{"--aout=dummy"}, QStringList{"--aout=dummy"}},
       {"UseEvents", false, false},
       {"MouseEventsHandler", 1, 1},
+      {"DragKind", 1, 1},
+      {"DragMode", 1, 1},
   };
   for (const Edit &edit : edits) {
     SCOPED_TRACE(edit.name);
