@@ -6,7 +6,6 @@
 # file that gets the time of each step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-here=$PWD
 jobs=${JOBS:-$(nproc)}
 build=${BUILD_DIR:-build}
 ctest_jobs=${CTEST_JOBS:-$(( jobs > 4 ? 4 : jobs ))}
@@ -23,19 +22,18 @@ step "ASan + UBSan build"
 configure "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OFF
 cmake --build "$build-asan" -j "$jobs"
 
+# The sanitizer builds give their tests their environment themselves (tests/CMakeLists.txt):
+# the options, the suppressions of system libraries' reports (tools/lsan.supp,
+# tools/tsan.supp) and Qt's own event dispatcher.
 step "ASan + UBSan tests"
-# Leaks of system libraries are suppressed (tools/lsan.supp). Full allocation stacks
-# (fast_unwind_on_malloc=0) are left to the tests that need them: they slow libvlc down.
-(cd "$build-asan" && LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp} ctest -L asan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
+(cd "$build-asan" && ctest -L asan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "TSan build"
 configure "$build-tsan" -DORVANE_SANITIZER=thread -DORVANE_BUILD_DEMOS=OFF
 cmake --build "$build-tsan" -j "$jobs"
 
 step "TSan tests"
-# Reports inside uninstrumented system libraries are suppressed (tools/tsan.supp).
-(cd "$build-tsan" && TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$here/tools/tsan.supp} \
-  ctest -L tsan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
+(cd "$build-tsan" && ctest -L tsan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "main build"
 configure "$build" -DORVANE_BUILD_BENCH=ON

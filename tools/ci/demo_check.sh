@@ -6,7 +6,9 @@
 # seconds.
 #   tools/ci/demo_check.sh [pause|medialist]
 # Environment: ORVANE_DEMO_WAIT (seconds the build and start may take, default 2700),
-# ORVANE_DEMO_CLOSE_WAIT (seconds from the close to the end, default 10).
+# ORVANE_DEMO_SHOW (seconds the window stays open, as a user would look at it, default 2; the
+# pause demo has played and paused by then), ORVANE_DEMO_CLOSE_WAIT (seconds from the close
+# to the end, default 10).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -52,6 +54,8 @@ echo "--- window $win: \"$caption\""
 expected="$name Qt LINUX x$(getconf LONG_BIT)"
 [ "$caption" = "$expected" ] || fail "caption \"$caption\", expected \"$expected\""
 
+sleep "${ORVANE_DEMO_SHOW:-2}"
+kill -0 "$pid" 2>/dev/null || { wait "$pid" && rc=0 || rc=$?; fail "ended by itself (exit code $rc) before it was closed"; }
 "$tmp/wm_close" "$win" || fail "could not send WM_DELETE_WINDOW to window $win"
 closed=$(now_ms)
 limit=$(( closed + ${ORVANE_DEMO_CLOSE_WAIT:-10} * 1000 ))
