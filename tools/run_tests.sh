@@ -13,7 +13,7 @@ ctest_jobs=${CTEST_JOBS:-$(( jobs > 4 ? 4 : jobs ))}
 trap 'step_end failed' EXIT
 # A label that no test carries yet runs nothing and passes (--no-tests=ignore).
 
-step "mingw build: orvane_core for 32-bit Windows (mingw-w64 i686)"
+step "mingw build: orvane_core for 32-bit Windows"
 configure "$build-mingw" -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/mingw-i686.cmake" \
   -DORVANE_BUILD_QT=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_DEMOS=OFF
 cmake --build "$build-mingw" -j "$jobs"
