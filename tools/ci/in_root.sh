@@ -18,7 +18,7 @@ if [ "${1:-}" != --inside ]; then
   args=()
   while [ $# -gt 0 ]; do
     case "$1" in
-      --no-network) ns+=(--net); shift ;;
+      --no-network) ns+=(--net); args+=(--loopback); shift ;;
       --bind) args+=("$1" "$2"); shift 2 ;;
       *) break ;;
     esac
@@ -32,7 +32,14 @@ fi
 # Inside the new namespaces.
 shift
 binds=()
-while [ "${1:-}" = --bind ]; do binds+=("$2"); shift 2; done
+loopback=
+while :; do
+  case "${1:-}" in
+    --bind) binds+=("$2"); shift 2 ;;
+    --loopback) loopback=1; shift ;;
+    *) break ;;
+  esac
+done
 root=$(cd "$1" && pwd); shift
 
 mount -t proc -o nosuid,nodev,noexec proc "$root/proc"
@@ -58,8 +65,8 @@ for b in "${binds[@]}"; do
   mount --bind "${b%%:*}" "$root/${b#*:}"
 done
 
-# In a new network namespace (and harmless otherwise): loopback up.
-ip link set lo up 2>/dev/null || true
+# The new network namespace has loopback only, and down.
+[ -z "$loopback" ] || ip link set lo up
 
 exec chroot "$root" /usr/bin/env -i \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
