@@ -2,40 +2,44 @@
 # Builds and runs every test: the main build, the sanitizer builds (ASan+UBSan, TSan) of the
 # tests labelled for them, and the 32-bit Windows cross build of orvane_core.
 # GUI tests start their own Xvfb (tests/run_with_x.sh), so nothing here needs a display.
+# Environment: JOBS, BUILD_DIR, CTEST_JOBS (default: JOBS, at most 4); ORVANE_STEP_TIMES, a
+# file that gets the time of each step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-here=$PWD
 jobs=${JOBS:-$(nproc)}
 build=${BUILD_DIR:-build}
 ctest_jobs=${CTEST_JOBS:-$(( jobs > 4 ? 4 : jobs ))}
+. tools/build_common.sh
+trap 'step_end failed' EXIT
 # A label that no test carries yet runs nothing and passes (--no-tests=ignore).
 
-step() { printf '\n=== %s\n' "$*"; }
-
-configure_build() { # dir, extra cmake args...
-  local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-}
-
-step "cross build of orvane_core for 32-bit Windows (mingw-w64 i686)"
-cmake -S . -B "$build-mingw" -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/mingw-i686.cmake" \
-  -DORVANE_BUILD_QT=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_DEMOS=OFF >/dev/null
+step "mingw build: orvane_core for 32-bit Windows"
+configure "$build-mingw" -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/mingw-i686.cmake" \
+  -DORVANE_BUILD_QT=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_DEMOS=OFF
 cmake --build "$build-mingw" -j "$jobs"
 step "the loader's tests for 32-bit Windows, under Wine"; tools/run_windows_tests.sh
 
 step "ASan + UBSan build"
-configure_build "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OFF
-# Leaks of system libraries are suppressed (tools/lsan.supp). Full allocation stacks
-# (fast_unwind_on_malloc=0) are left to the tests that need them: they slow libvlc down.
-(cd "$build-asan" && LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp} ctest -L asan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
+configure "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OFF
+cmake --build "$build-asan" -j "$jobs"
+
+# The sanitizer builds give their tests their environment themselves (tests/CMakeLists.txt):
+# the options, the suppressions of system libraries' reports (tools/lsan.supp,
+# tools/tsan.supp) and Qt's own event dispatcher.
+step "ASan + UBSan tests"
+(cd "$build-asan" && ctest -L asan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "TSan build"
-configure_build "$build-tsan" -DORVANE_SANITIZER=thread -DORVANE_BUILD_DEMOS=OFF
-# Reports inside uninstrumented system libraries are suppressed (tools/tsan.supp).
-(cd "$build-tsan" && TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$here/tools/tsan.supp} \
-  ctest -L tsan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
+configure "$build-tsan" -DORVANE_SANITIZER=thread -DORVANE_BUILD_DEMOS=OFF
+cmake --build "$build-tsan" -j "$jobs"
+
+step "TSan tests"
+(cd "$build-tsan" && ctest -L tsan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "main build"
-configure_build "$build" -DORVANE_BUILD_BENCH=ON
+configure "$build" -DORVANE_BUILD_BENCH=ON
+cmake --build "$build" -j "$jobs"
+
+step "main tests"
 (cd "$build" && ctest --output-on-failure -j "$ctest_jobs")
+step_end

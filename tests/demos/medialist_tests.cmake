@@ -12,14 +12,18 @@ if(NOT WIN32)
                  # unloads its driver when the context goes, and what the driver and
                  # libplacebo kept then shows as leaks of an unknown module that no
                  # suppression can name. Memory errors are still caught; the list's own leaks
-                 # are checked by the medialist tests (X11 output).
-                 ENV "DBUS_SESSION_BUS_ADDRESS=disabled:" "ASAN_OPTIONS=detect_leaks=0")
+                 # are checked by the medialist tests (X11 output). Without a leak check the
+                 # fast unwind will do: the full one makes mesa's software rendering crawl.
+                 ENV "DBUS_SESSION_BUS_ADDRESS=disabled:"
+                     "ASAN_OPTIONS=detect_leaks=0:fast_unwind_on_malloc=1")
   file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/no-libvlc")
   add_test(NAME demo_medialist_form_no_libvlc
            COMMAND "${ORVANE_RUN_WITH_X}" $<TARGET_FILE:demo_medialist_form>
                    --gtest_filter=*WithoutLibvlc*)
+  orvane_test_environment(no_libvlc_env "ORVANE_LIBVLC_DIR=${CMAKE_CURRENT_BINARY_DIR}/no-libvlc"
+                          "VLC_VERBOSE=-1" "DBUS_SESSION_BUS_ADDRESS=disabled:")
   set_tests_properties(demo_medialist_form_no_libvlc PROPERTIES TIMEOUT 60 LABELS asan
-    ENVIRONMENT "ORVANE_LIBVLC_DIR=${CMAKE_CURRENT_BINARY_DIR}/no-libvlc;VLC_VERBOSE=-1;DBUS_SESSION_BUS_ADDRESS=disabled:;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp")
+    ENVIRONMENT "${no_libvlc_env}")
 
   # The same form against libvlc 1.0.6 (the fake): media by libvlc 1.0's own constructor,
   # no list-player events.
