@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 
 #include "OrvanePlayerUnit.h"
+#include "OrvaneSignals.h"
 
 namespace Orvane {
 
@@ -37,10 +38,16 @@ void RaisePress(QObject *sender, bool &pressed, const TMouseEvent &onDown, QMous
 void RaiseRelease(QWidget *sender, bool &pressed, const TNotifyEvent &onClick,
                   const TMouseEvent &onUp, QMouseEvent *event) {
   const QPoint p = event->position().toPoint();
+  // A handler or slot may delete the panel, and the overlay with it.
+  const QPointer<QObject> alive(sender);
   if (event->button() == Qt::LeftButton && pressed) {
     pressed = false;
     if (sender->rect().contains(p) && onClick)
       onClick(sender);
+  }
+  if (!alive) {
+    event->accept();
+    return;
   }
   if (onUp)
     onUp(sender, event->button(), event->modifiers(), p.x(), p.y());
@@ -50,10 +57,15 @@ void RaiseRelease(QWidget *sender, bool &pressed, const TNotifyEvent &onClick,
 void RaiseDoubleClick(QObject *sender, bool &pressed, const TNotifyEvent &onDblClick,
                       const TMouseEvent &onDown, QMouseEvent *event) {
   const QPoint p = event->position().toPoint();
+  const QPointer<QObject> alive(sender);
   if (event->button() == Qt::LeftButton) {
     pressed = false;
     if (onDblClick)
       onDblClick(sender);
+  }
+  if (!alive) {
+    event->accept();
+    return;
   }
   if (onDown)
     onDown(sender, event->button(), event->modifiers(), p.x(), p.y());
@@ -230,57 +242,86 @@ QPoint ToPlayer(TOrvanePlayer *player, QWidget *overlay, int X, int Y) {
 
 } // namespace
 
-void TOrvanePlayer::OverlayClick(QObject *) {
-  if (OnClick)
-    OnClick(this);
-}
+void TOrvanePlayer::OverlayClick(QObject *) { DoClick(); }
 
-void TOrvanePlayer::OverlayDblClick(QObject *) {
-  if (OnDblClick)
-    OnDblClick(this);
-}
+void TOrvanePlayer::OverlayDblClick(QObject *) { DoDblClick(); }
 
 void TOrvanePlayer::OverlayMouseDown(QObject *, Qt::MouseButton Button,
                                      Qt::KeyboardModifiers Shift, int X, int Y) {
-  if (!OnMouseDown)
-    return;
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
-  OnMouseDown(this, Button, Shift, p.x(), p.y());
+  DoMouseDown(Button, Shift, p.x(), p.y());
 }
 
 void TOrvanePlayer::OverlayMouseMove(QObject *, Qt::KeyboardModifiers Shift, int X, int Y) {
-  if (!OnMouseMove)
-    return;
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
-  OnMouseMove(this, Shift, p.x(), p.y());
+  DoMouseMove(Shift, p.x(), p.y());
 }
 
 void TOrvanePlayer::OverlayMouseUp(QObject *, Qt::MouseButton Button,
                                    Qt::KeyboardModifiers Shift, int X, int Y) {
-  if (!OnMouseUp)
-    return;
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
-  OnMouseUp(this, Button, Shift, p.x(), p.y());
+  DoMouseUp(Button, Shift, p.x(), p.y());
 }
 
 void TOrvanePlayer::OverlayDragDrop(QObject *, QObject *Source, int X, int Y) {
-  if (!OnDragDrop)
-    return;
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
-  OnDragDrop(this, Source, p.x(), p.y());
+  Raise(OnDragDrop, &TOrvanePlayer::dragDrop, Source, p.x(), p.y());
 }
 
 void TOrvanePlayer::OverlayDragOver(QObject *, QObject *Source, int X, int Y,
                                     TDragState State, bool &Accept) {
-  if (!OnDragOver) {
+  if (!OnDragOver && !Listens(&TOrvanePlayer::dragOver)) {
     // Accepting a drop that nobody handles would tell a moving drag source to delete what
     // it dragged: refuse it instead.
     Accept = false;
     return;
   }
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
-  OnDragOver(this, Source, p.x(), p.y(), State, Accept);
+  const QPointer<TOrvanePlayer> alive(this);
+  if (OnDragOver)
+    OnDragOver(this, Source, p.x(), p.y(), State, Accept);
+  if (alive)
+    emit dragOver(Source, p.x(), p.y(), State, &Accept);
 }
+
+bool TOrvanePlayer::DoClick() { return Raise(OnClick, &TOrvanePlayer::click); }
+
+bool TOrvanePlayer::DoDblClick() {
+  if (!Raise(OnDblClick, &TOrvanePlayer::dblClick))
+    return false;
+  if (FFullScreenOnDblClick)
+    ToggleFullScreen();
+  return true;
+}
+
+bool TOrvanePlayer::DoMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                int Y) {
+  return Raise(OnMouseDown, &TOrvanePlayer::mouseDown, Button, Shift, X, Y);
+}
+
+bool TOrvanePlayer::DoMouseMove(Qt::KeyboardModifiers Shift, int X, int Y) {
+  return Raise(OnMouseMove, &TOrvanePlayer::mouseMove, Shift, X, Y);
+}
+
+bool TOrvanePlayer::DoMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                              int Y) {
+  return Raise(OnMouseUp, &TOrvanePlayer::mouseUp, Button, Shift, X, Y);
+}
+
+namespace {
+
+// The panel's Do* operations in the form of the toolkit's mouse events, for the helpers above.
+using TDoButton = bool (TOrvanePlayer::*)(Qt::MouseButton, Qt::KeyboardModifiers, int, int);
+TMouseEvent Forward(TOrvanePlayer *panel, TDoButton doButton) {
+  return [panel, doButton](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+    (panel->*doButton)(b, s, x, y);
+  };
+}
+TNotifyEvent Forward(TOrvanePlayer *panel, bool (TOrvanePlayer::*doIt)()) {
+  return [panel, doIt](QObject *) { (panel->*doIt)(); };
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // TOrvanePlayer: the panel's own mouse events (in design mode, or wherever no video window
@@ -288,17 +329,23 @@ void TOrvanePlayer::OverlayDragOver(QObject *, QObject *Source, int X, int Y,
 // ---------------------------------------------------------------------------------------
 
 void TOrvanePlayer::mousePressEvent(QMouseEvent *event) {
-  RaisePress(this, FMousePressed, OnMouseDown, event);
+  RaisePress(this, FMousePressed, Forward(this, &TOrvanePlayer::DoMouseDown), event);
 }
 
 void TOrvanePlayer::mouseReleaseEvent(QMouseEvent *event) {
-  RaiseRelease(this, FMousePressed, OnClick, OnMouseUp, event);
+  RaiseRelease(this, FMousePressed, Forward(this, &TOrvanePlayer::DoClick),
+               Forward(this, &TOrvanePlayer::DoMouseUp), event);
 }
 
 void TOrvanePlayer::mouseDoubleClickEvent(QMouseEvent *event) {
-  RaiseDoubleClick(this, FMousePressed, OnDblClick, OnMouseDown, event);
+  RaiseDoubleClick(this, FMousePressed, Forward(this, &TOrvanePlayer::DoDblClick),
+                   Forward(this, &TOrvanePlayer::DoMouseDown), event);
 }
 
-void TOrvanePlayer::mouseMoveEvent(QMouseEvent *event) { RaiseMove(this, OnMouseMove, event); }
+void TOrvanePlayer::mouseMoveEvent(QMouseEvent *event) {
+  const QPoint p = event->position().toPoint();
+  DoMouseMove(event->modifiers(), p.x(), p.y());
+  event->accept();
+}
 
 } // namespace Orvane
