@@ -238,8 +238,14 @@ void TOrvanePlayer::EnterFullScreen() {
   FNormalGeometry = geometry();
   FNormalFlags = windowFlags();
   FNormalWindow = FWasWindow ? nullptr : window();
-  if (!FWasWindow)
+  if (!FWasWindow) {
+    // A plain child that stops being a window loses its native window, and X destroys the
+    // native video window inside it, libvlc's window with it: a native panel is moved
+    // back as it is (its X window reparented, the video window's kept).
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAttribute(Qt::WA_NativeWindow);
     setWindowFlags(FNormalFlags | Qt::Window);
+  }
   // Without a window manager nothing acts on the full-screen state: the geometry does.
   if (target)
     setGeometry(target->geometry());

@@ -25,6 +25,7 @@
 
 // A signal may carry libvlc's renderer item, an opaque type.
 Q_DECLARE_OPAQUE_POINTER(libvlc_renderer_item_t *)
+Q_DECLARE_METATYPE(libvlc_renderer_item_t *)
 
 namespace Orvane {
 
