@@ -19,6 +19,7 @@
 
 #include "OrvanePlayerUnit.h"
 #include "PlayerTestSupport.h"
+#include "support/LibvlcPlugins.h"
 #include "support/ScreenSupport.h"
 #include "support/Xdotool.h"
 
@@ -30,6 +31,7 @@ namespace {
 class QtWayPlayer : public ::testing::Test {
 protected:
   void SetUp() override {
+    KeepLibvlcPluginsLoaded();
     window = std::make_unique<QWidget>();
     window->setWindowTitle(QStringLiteral("qt way player"));
     window->setGeometry(100, 100, 700, 420);
