@@ -189,7 +189,12 @@ protected:
         return true;
       }
       // The full-screen window closed (by the window manager, say): the panel goes back
-      // into its form instead of disappearing from it.
+      // into its form instead of disappearing from it. A panel that is a window of its own
+      // closes, after leaving full screen.
+      if (event->type() == QEvent::Close && !Form) {
+        Panel->SetFullScreen(false);
+        return false;
+      }
       if (event->type() == QEvent::Close) {
         event->ignore();
         LeaveLater();

@@ -210,9 +210,10 @@ public:
 /// - the operations without a result (Play and the other play operations, Pause, Resume,
 ///   Stop, SetTimeMs, BindVideoWindow, SetAudioOutputDevice, AttachEvents, DetachEvents,
 ///   ApplyTitleDisplay, ApplyDeinterlace and the setters of the live settings TitleShow,
-///   TitleShowPos, TitleShowTimeOut, DeinterlaceFilter, DeinterlaceMode, ViewTeletext and
-///   MouseEventsHandler) are queued and run later on the GUI thread, in the order they were
-///   called, behind the events already posted;
+///   TitleShowPos, TitleShowTimeOut, DeinterlaceFilter, DeinterlaceMode, ViewTeletext,
+///   MouseEventsHandler, Volume, Muted, PlaybackRate, Position and FullScreen) are queued and
+///   run later on the GUI thread, in the order they were called, behind the events already
+///   posted;
 /// - the queries cannot wait for the GUI thread: GetState, IsPlaying and IsSeekable answer
 ///   their neutral value (libvlc_NothingSpecial, false) and LastError says so;
 ///   GetPlayerHandle returns the media player as it is, without making one (LastError says

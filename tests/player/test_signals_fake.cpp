@@ -677,6 +677,11 @@ TEST(FakeSignalsDesign, FullScreenStaysOffInDesignModeAndOnATopLevelPanelShowsIt
   EXPECT_TRUE(WaitFor([&] { return alone.geometry() == QRect(100, 100, 320, 240); }, 2000))
       << alone.geometry().x() << "," << alone.geometry().y() << " " << alone.width() << "x" << alone.height();
   EXPECT_TRUE(alone.isWindow());
+  // Closed while full screen, it closes.
+  alone.SetFullScreen(true);
+  EXPECT_TRUE(alone.close());
+  EXPECT_FALSE(alone.FullScreen());
+  EXPECT_FALSE(alone.isVisible());
 }
 
 } // namespace
