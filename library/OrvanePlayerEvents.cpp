@@ -237,6 +237,7 @@ void PostPlayerMessage(TOrvanePlayer *panel, const libvlc_event_t *event,
     break;
   }
   // Qt takes the message and deletes it after delivery, or with the panel.
+  m->Filled.store(true, std::memory_order_release);
   QCoreApplication::postEvent(panel, m.release());
 }
 
@@ -303,6 +304,7 @@ bool TOrvanePlayer::HandleMessage(QEvent *event) {
   auto *m = dynamic_cast<TOrvanePlayerMessage *>(event);
   if (!m)
     return false;
+  (void)m->Filled.load(std::memory_order_acquire);
   const intptr_t w = m->WParam;
   const intptr_t l = m->LParam;
 

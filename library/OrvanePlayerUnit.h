@@ -193,6 +193,10 @@ public:
   /// For 0x502 and 0x50A: how many error messages libvlc had logged when it raised the
   /// event, which tells the messages of one failure apart.
   uint64_t LogMark = 0;
+  /// Set by the poster once the message is filled in, read by the handler: Qt hands the
+  /// message over under a lock of its own, which ThreadSanitizer cannot see in a Qt built
+  /// without it; this pair states the same order to it.
+  std::atomic<bool> Filled{false};
 };
 
 // ---------------------------------------------------------------------------------------
