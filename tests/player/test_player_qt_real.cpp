@@ -52,24 +52,10 @@ protected:
   TOrvanePlayer *panel = nullptr;
 };
 
-/// Share of the image's pixels close to a colour.
-double Share(const QImage &img, QRgb colour) {
-  int hits = 0, total = 0;
-  for (int y = 0; y < img.height(); y += 4)
-    for (int x = 0; x < img.width(); x += 4) {
-      const QRgb p = img.pixel(x, y);
-      ++total;
-      if (std::abs(qRed(p) - qRed(colour)) < 60 && std::abs(qGreen(p) - qGreen(colour)) < 60 &&
-          std::abs(qBlue(p) - qBlue(colour)) < 60)
-        ++hits;
-    }
-  return total ? double(hits) / total : 0;
-}
-
 /// The test pattern's bars (yellow, cyan, magenta, green) on a good part of the picture.
 bool ShowsTestPattern(const QImage &img) {
   for (QRgb c : {qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(255, 0, 255), qRgb(0, 255, 0)})
-    if (Share(img, c) < 0.03)
+    if (ColourShare(img, c) < 0.03)
       return false;
   return true;
 }
@@ -175,8 +161,8 @@ TEST_F(QtWayPlayer, FullScreenShowsTheVideoOverTheWholeScreenAndBack) {
                     screen.height() / 3);
   ASSERT_TRUE(WaitFor([&] {
     const QImage shot = Grab(screen);
-    return ShowsTestPattern(shot) && Share(Grab(left), qRgb(0, 0, 0)) < 0.5 &&
-           Share(Grab(right), qRgb(0, 0, 0)) < 0.5;
+    return ShowsTestPattern(shot) && ColourShare(Grab(left), qRgb(0, 0, 0)) < 0.5 &&
+           ColourShare(Grab(right), qRgb(0, 0, 0)) < 0.5;
   }, 5000)) << "the video does not cover the screen";
   const int64_t before = panel->Time();
   ASSERT_TRUE(WaitFor([&] { return panel->Time() > before + 300; }, 3000)) << "stopped playing";

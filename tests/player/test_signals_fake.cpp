@@ -27,6 +27,7 @@
 
 #include "FakeControl.h"
 #include "OrvanePlayerUnit.h"
+#include "EventRecords.h"
 #include "PlayerTestSupport.h"
 #include "support/Xdotool.h"
 
@@ -41,12 +42,6 @@ using RefcountFn = int (*)(libvlc_media_t *);
 
 void RaiseOnThread(libvlc_media_player_t *p, libvlc_event_t ev) {
   FakeApi::Get<RaiseFn>("fake_raise_event_thread")(p, &ev);
-}
-
-libvlc_event_t Ev(int type) {
-  libvlc_event_t e{};
-  e.type = type;
-  return e;
 }
 
 QMetaMethod Signal(const QObject *o, const char *signature) {
@@ -127,48 +122,9 @@ struct Row {
   const char *property; // the property it notifies, or null
 };
 
-libvlc_event_t Time(int64_t t) {
-  libvlc_event_t e = Ev(libvlc_MediaPlayerTimeChanged);
-  e.u.media_player_time_changed.new_time = t;
-  return e;
-}
-libvlc_event_t Length(int64_t t) {
-  libvlc_event_t e = Ev(libvlc_MediaPlayerLengthChanged);
-  e.u.media_player_length_changed.new_length = t;
-  return e;
-}
-libvlc_event_t Float(int type, float v) {
-  libvlc_event_t e = Ev(type);
-  if (type == libvlc_MediaPlayerBuffering)
-    e.u.media_player_buffering.new_cache = v;
-  else if (type == libvlc_MediaPlayerPositionChanged)
-    e.u.media_player_position_changed.new_position = v;
-  else
-    e.u.media_player_audio_volume.volume = v;
-  return e;
-}
-libvlc_event_t Int(int type, int v) {
-  libvlc_event_t e = Ev(type);
-  switch (type) {
-  case libvlc_MediaPlayerSeekableChanged: e.u.media_player_seekable_changed.new_seekable = v; break;
-  case libvlc_MediaPlayerPausableChanged: e.u.media_player_pausable_changed.new_pausable = v; break;
-  case libvlc_MediaPlayerTitleChanged: e.u.media_player_title_changed.new_title = v; break;
-  case libvlc_MediaPlayerVout: e.u.media_player_vout.new_count = v; break;
-  case libvlc_MediaPlayerScrambledChanged: e.u.media_player_scrambled_changed.new_scrambled = v; break;
-  default: e.u.media_player_chapter_changed.new_chapter = v; break;
-  }
-  return e;
-}
-libvlc_event_t Es(int type, libvlc_track_type_t t, int id) {
-  libvlc_event_t e = Ev(type);
-  e.u.media_player_es_changed.i_type = t;
-  e.u.media_player_es_changed.i_id = id;
-  return e;
-}
-
 const Row Rows[] = {
-    {"Time", Time(3000000000LL), "mediaPlayerTimeChanged(qint64)", {qint64(3000000000LL)}, "Time"},
-    {"Length", Length(1099511627781LL), "mediaPlayerLengthChanged(qint64)", {qint64(1099511627781LL)}, "Length"},
+    {"Time", Time(libvlc_MediaPlayerTimeChanged, 3000000000LL), "mediaPlayerTimeChanged(qint64)", {qint64(3000000000LL)}, "Time"},
+    {"Length", Time(libvlc_MediaPlayerLengthChanged, 1099511627781LL), "mediaPlayerLengthChanged(qint64)", {qint64(1099511627781LL)}, "Length"},
     {"Position", Float(libvlc_MediaPlayerPositionChanged, 0.4567f), "mediaPlayerPositionChanged(float)", {0.457f}, "Position"},
     {"Buffering", Float(libvlc_MediaPlayerBuffering, 100.0f), "mediaPlayerBuffering(float)", {100.00000762939453f}, nullptr},
     {"AudioVolume", Float(libvlc_MediaPlayerAudioVolume, 0.8f), "mediaPlayerAudioVolumeChanged(float)", {0.8f}, nullptr},
@@ -431,11 +387,11 @@ struct Deleter {
 const Deleter Deleters[] = {
     {"TimeSignal", [](TOrvanePlayer *p, libvlc_media_player_t *mp, std::function<void()> del) {
        QObject::connect(p, &TOrvanePlayer::mediaPlayerTimeChanged, del);
-       RaiseOnThread(mp, Time(1000));
+       RaiseOnThread(mp, Time(libvlc_MediaPlayerTimeChanged, 1000));
      }},
     {"TimeField", [](TOrvanePlayer *p, libvlc_media_player_t *mp, std::function<void()> del) {
        p->OnMediaPlayerTimeChanged = [del](QObject *, int64_t) { del(); };
-       RaiseOnThread(mp, Time(1000));
+       RaiseOnThread(mp, Time(libvlc_MediaPlayerTimeChanged, 1000));
      }},
     {"TimeFromSetTimeMs", [](TOrvanePlayer *p, libvlc_media_player_t *, std::function<void()> del) {
        QObject::connect(p, &TOrvanePlayer::mediaPlayerTimeChanged, del);
