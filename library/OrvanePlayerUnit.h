@@ -718,7 +718,8 @@ signals:
   void dragOver(QObject *source, int x, int y, Orvane::TDragState state, bool *accept);
   /// OnDragDrop.
   void dragDrop(QObject *source, int x, int y);
-  /// OnResize (QWidget::resize is the panel's method of that name).
+  /// OnResize (QWidget::resize is the panel's method of that name). Qt goes on with the
+  /// panel after its resize event: a slot deletes it with deleteLater() only.
   void resized();
   /// Volume changed (set, or reported by libvlc).
   void volumeChanged(int volume);
