@@ -14,6 +14,11 @@
 //   BM_HookCall/kind:0 (std::function), :1 (TThreadSafeEvent), :2 (TThreadSafeEvent, none
 //       assigned), on 1 and 4 threads: the raw hook's read and call on the hot path alone,
 //       against a plain std::function call (which a concurrent assignment would race with).
+//   BM_Deliver/kind:0 (bare receiver), :1 (panel, field only), :2 (panel, field and a slot
+//       on mediaPlayerTimeChanged): one time message handed to the receiver's event()
+//       (sendEvent, no queue), the GUI thread's whole share of an event.
+//   BM_EmitUnconnected   mediaPlayerTimeChanged emitted with nothing connected: what the
+//       signal adds to every event when nobody listens.
 // A summary line at the end gives the bridge's throughput as a share of the bare posts.
 //
 // No libvlc is loaded: the events are built as libvlc 3 builds them and handed to the
@@ -252,8 +257,46 @@ void BM_Latency(benchmark::State &state) {
   state.SetLabel(bridge ? "PlayerEventCallback -> OnMediaPlayerTimeChanged" : "bare postEvent, two words");
 }
 
+void BM_Deliver(benchmark::State &state) {
+  const int64_t kind = state.range(0);
+  int64_t sum = 0;
+  InstallHandler(kind != 0, [&sum](int64_t t) { sum += t; });
+  QMetaObject::Connection slot;
+  if (kind == 2)
+    slot = QObject::connect(panel, &TOrvanePlayer::mediaPlayerTimeChanged, panel,
+                            [&sum](qint64 t) { sum -= t; });
+  int64_t t = 0;
+  for (auto _ : state) {
+    ++t;
+    if (kind == 0) {
+      BareEvent e(0, static_cast<int32_t>(t));
+      QCoreApplication::sendEvent(bare, &e);
+    } else {
+      Orvane::TOrvanePlayerMessage m(0x400 + libvlc_MediaPlayerTimeChanged, 0,
+                                     static_cast<int32_t>(t));
+      QCoreApplication::sendEvent(panel, &m);
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  QObject::disconnect(slot);
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(kind == 0   ? "bare receiver, handler"
+                 : kind == 1 ? "panel: field, signal with nothing connected"
+                             : "panel: field, signal with one slot");
+}
+
+void BM_EmitUnconnected(benchmark::State &state) {
+  int64_t t = 0;
+  for (auto _ : state)
+    emit panel->mediaPlayerTimeChanged(++t);
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("mediaPlayerTimeChanged, nothing connected");
+}
+
 BENCHMARK(BM_Throughput)->ArgName("bridge")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HookCall)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->Threads(1)->Threads(4);
+BENCHMARK(BM_Deliver)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_EmitUnconnected);
 BENCHMARK(BM_Latency)->ArgName("bridge")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "OrvaneCallbackContext.h"
 #include "OrvaneLogRecord.h"
 #include "OrvanePlayerUnit.h"
+#include "OrvaneSignals.h"
 
 namespace Orvane {
 
@@ -74,6 +75,22 @@ QString ItemLocation(libvlc_media_t *item) {
   return text;
 }
 
+// A reference of the list's own to an item, held while its signal waits to be emitted.
+class THeldItem {
+public:
+  explicit THeldItem(libvlc_media_t *item) : Item(item) {
+    if (Item)
+      libvlc_media_retain(Item);
+  }
+  ~THeldItem() {
+    if (Item)
+      libvlc_media_release(Item);
+  }
+  THeldItem(const THeldItem &) = delete;
+  THeldItem &operator=(const THeldItem &) = delete;
+  libvlc_media_t *const Item;
+};
+
 } // namespace
 
 TOrvaneMediaList::TOrvaneMediaList(QObject *owner, bool designMode)
@@ -105,8 +122,13 @@ void TOrvaneMediaList::SetPlayer(TOrvanePlayer *player) {
     return;
   // Another player (or none): the old pair belongs to the old player's libvlc instance and
   // goes, stopped, with its items deleted one by one so that their events tell the user.
-  if (player != FPlayer && (MediaListHandle || ListPlayerHandle))
+  if (player != FPlayer && (MediaListHandle || ListPlayerHandle)) {
+    // The delete events' slots may delete the list.
+    const QPointer<TOrvaneMediaList> alive(this);
     ReleaseLists();
+    if (!alive)
+      return;
+  }
   FPlayer = player;
   if (FDesignMode || !player)
     return;
@@ -126,7 +148,10 @@ void TOrvaneMediaList::SetPlayer(TOrvanePlayer *player) {
 void TOrvaneMediaList::ReleaseLists() {
   if (ListPlayerHandle)
     StopAndWait(ListPlayerHandle);
+  const QPointer<TOrvaneMediaList> alive(this);
   Clear();
+  if (!alive)
+    return;
   DetachEvents();
   UnwatchPlayer();
   if (ListPlayerHandle) {
@@ -204,18 +229,31 @@ void TOrvaneMediaList::UnlockList() {
     return;
   FLockOwner = std::thread::id();
   libvlc_media_list_unlock(MediaListHandle);
-  // What the item events' handlers asked for, in their order; the events of those calls
-  // may ask for more, which runs in the same loop.
   std::exception_ptr failure = std::exchange(FHandlerFailure, nullptr);
-  while (!FAfterUnlock.empty()) {
-    std::function<void()> call = std::move(FAfterUnlock.front());
-    FAfterUnlock.erase(FAfterUnlock.begin());
+  // A slot may delete the list: then nothing of it is touched any more (what waits is
+  // given back with the local copy).
+  const QPointer<TOrvaneMediaList> alive(this);
+  auto runGuarded = [&failure](const std::function<void()> &call) {
     try {
       call();
     } catch (...) {
       if (!failure)
         failure = std::current_exception();
     }
+  };
+  // The item events' signals, in their order, before what the handlers asked for.
+  const std::vector<std::function<void()>> pending = std::exchange(FPendingSignals, {});
+  for (const std::function<void()> &emitSignal : pending) {
+    runGuarded(emitSignal);
+    if (!alive)
+      break;
+  }
+  // What the item events' handlers asked for, in their order; the events of those calls
+  // may ask for more, which runs in the same loop.
+  while (alive && !FAfterUnlock.empty()) {
+    std::function<void()> call = std::move(FAfterUnlock.front());
+    FAfterUnlock.erase(FAfterUnlock.begin());
+    runGuarded(call);
   }
   if (failure)
     std::rethrow_exception(failure);
@@ -312,8 +350,12 @@ void TOrvaneMediaList::Clear() {
     return;
   // One by one from the front, so that each item raises its own delete events. A list that
   // refuses a removal (libvlc's read-only lists) ends the loop instead of spinning.
+  const QPointer<TOrvaneMediaList> alive(this);
   for (int32_t count = Count(); count > 0;) {
     Delete(0);
+    // A slot of the delete events may have deleted the list.
+    if (!alive)
+      return;
     const int32_t left = Count();
     if (left >= count)
       break;
@@ -624,9 +666,13 @@ void TOrvaneMediaList::ListPlayerEventCallback(const libvlc_event_t *event, void
         switch (event->type) {
         case libvlc_MediaListPlayerPlayed:
           self->OnPlayed.Raise(self);
+          if (self->Listens(&TOrvaneMediaList::played))
+            self->QueueSignal([self] { emit self->played(); });
           break;
         case libvlc_MediaListPlayerStopped:
           self->OnStopped.Raise(self);
+          if (self->Listens(&TOrvaneMediaList::stopped))
+            self->QueueSignal([self] { emit self->stopped(); });
           break;
         case libvlc_MediaListPlayerNextItemSet:
           self->DoNextItemSet(event->u.media_list_player_next_item_set.item);
@@ -645,32 +691,70 @@ void TOrvaneMediaList::ListPlayerEventCallback(const libvlc_event_t *event, void
   }
 }
 
+void TOrvaneMediaList::RaiseItemEvent(const TNotifyMediaListItem &field,
+                                      void (TOrvaneMediaList::*signal)(const QString &, void *,
+                                                                       int),
+                                      libvlc_media_t *item, int32_t index) {
+  const bool listens = Listens(signal);
+  if (!field && !listens)
+    return;
+  const QString mrl = ItemLocation(item);
+  if (field)
+    field(this, mrl, item, index);
+  if (listens)
+    EmitItemSignal(signal, mrl, item, index);
+}
+
 void TOrvaneMediaList::DoItemAdded(libvlc_media_t *item, int32_t index) {
-  if (OnItemAdded)
-    OnItemAdded(this, ItemLocation(item), item, index);
+  RaiseItemEvent(OnItemAdded, &TOrvaneMediaList::itemAdded, item, index);
 }
 
 void TOrvaneMediaList::DoWillAddItem(libvlc_media_t *item, int32_t index) {
-  if (OnWillAddItem)
-    OnWillAddItem(this, ItemLocation(item), item, index);
+  RaiseItemEvent(OnWillAddItem, &TOrvaneMediaList::willAddItem, item, index);
 }
 
 void TOrvaneMediaList::DoItemDeleted(libvlc_media_t *item, int32_t index) {
-  if (OnItemDeleted)
-    OnItemDeleted(this, ItemLocation(item), item, index);
+  RaiseItemEvent(OnItemDeleted, &TOrvaneMediaList::itemDeleted, item, index);
 }
 
 void TOrvaneMediaList::DoWillDeleteItem(libvlc_media_t *item, int32_t index) {
-  if (OnWillDeleteItem)
-    OnWillDeleteItem(this, ItemLocation(item), item, index);
+  RaiseItemEvent(OnWillDeleteItem, &TOrvaneMediaList::willDeleteItem, item, index);
 }
 
 void TOrvaneMediaList::DoNextItemSet(libvlc_media_t *item) {
-  if (!OnNextItemSet)
+  const bool listens = Listens(&TOrvaneMediaList::nextItemSet);
+  if (!OnNextItemSet && !listens)
     return;
   // libvlc's next-item event carries no index; the item of a play list's entry is not in
   // the list itself and gets -1.
-  OnNextItemSet.Raise(this, ItemLocation(item), item, IndexOf(item));
+  const QString mrl = ItemLocation(item);
+  const int32_t index = IndexOf(item);
+  OnNextItemSet.Raise(this, mrl, item, index);
+  if (listens) {
+    auto held = std::make_shared<THeldItem>(item);
+    QueueSignal([this, mrl, held, index] { emit nextItemSet(mrl, held->Item, index); });
+  }
+}
+
+void TOrvaneMediaList::EmitItemSignal(void (TOrvaneMediaList::*signal)(const QString &, void *,
+                                                                       int),
+                                      const QString &mrl, libvlc_media_t *item,
+                                      int32_t index) {
+  // libvlc may give the item up as soon as its call returns (a deleted one): the signal
+  // holds it until it has been emitted.
+  auto held = std::make_shared<THeldItem>(item);
+  std::function<void()> emitter = [this, signal, mrl, held, index] {
+    (this->*signal)(mrl, held->Item, index);
+  };
+  if (HoldsListLock())
+    FPendingSignals.push_back(std::move(emitter));
+  else
+    QueueSignal(std::move(emitter));
+}
+
+void TOrvaneMediaList::QueueSignal(std::function<void()> emitter) {
+  // A queued call is discarded with the list, and gives its item back then.
+  QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
 }
 
 } // namespace Orvane

@@ -8,6 +8,7 @@
 
 #include "OrvaneCallbackContext.h"
 #include "OrvaneLogRecord.h"
+#include "OrvaneSignals.h"
 
 #include <chrono>
 #include <cmath>
@@ -236,6 +237,7 @@ void PostPlayerMessage(TOrvanePlayer *panel, const libvlc_event_t *event,
     break;
   }
   // Qt takes the message and deletes it after delivery, or with the panel.
+  m->Filled.store(true, std::memory_order_release);
   QCoreApplication::postEvent(panel, m.release());
 }
 
@@ -302,157 +304,153 @@ bool TOrvanePlayer::HandleMessage(QEvent *event) {
   auto *m = dynamic_cast<TOrvanePlayerMessage *>(event);
   if (!m)
     return false;
+  (void)m->Filled.load(std::memory_order_acquire);
   const intptr_t w = m->WParam;
   const intptr_t l = m->LParam;
 
+  // One case per message: the field, then its signal (Raise). A false Raise means that a
+  // handler or a slot deleted the panel: nothing of it may be touched after that.
   switch (m->Message) {
-  case WM_USER + libvlc_MediaPlayerMediaChanged:
+  case WM_USER + libvlc_MediaPlayerMediaChanged: {
     // The message releases its media when it is deleted, also after a handler that threw.
-    if (OnMediaPlayerMediaChanged) {
-      std::string mrl;
-      if (m->Media) {
-        if (char *text = libvlc_media_get_mrl(m->Media)) {
-          mrl = text;
-          // libvlc_free exists from 2.0.0; an older libvlc's text is left to it.
-          if (LibVlcVersion >= LIBVLC_V2_0_0)
-            libvlc_free(text);
-        }
+    if (!OnMediaPlayerMediaChanged && !Listens(&TOrvanePlayer::mediaPlayerMediaChanged))
+      break;
+    std::string mrl;
+    if (m->Media) {
+      if (char *text = libvlc_media_get_mrl(m->Media)) {
+        mrl = text;
+        // libvlc_free exists from 2.0.0; an older libvlc's text is left to it.
+        if (LibVlcVersion >= LIBVLC_V2_0_0)
+          libvlc_free(text);
       }
-      OnMediaPlayerMediaChanged(this, mrl);
     }
+    Raise(OnMediaPlayerMediaChanged, &TOrvanePlayer::mediaPlayerMediaChanged, mrl);
     break;
+  }
   case WM_USER + libvlc_MediaPlayerNothingSpecial:
-    if (OnMediaPlayerNothingSpecial)
-      OnMediaPlayerNothingSpecial(this);
+    RaiseStateEvent(libvlc_NothingSpecial, OnMediaPlayerNothingSpecial,
+                    &TOrvanePlayer::mediaPlayerNothingSpecial);
     break;
   case WM_USER + libvlc_MediaPlayerOpening:
     FOpeningLogMark = m->LogMark;
     // Also when the media list moves on by itself, without BindVideoWindow.
     ShowVideoWindow();
-    if (OnMediaPlayerOpening)
-      OnMediaPlayerOpening(this);
+    RaiseStateEvent(libvlc_Opening, OnMediaPlayerOpening, &TOrvanePlayer::mediaPlayerOpening);
     break;
   case WM_USER + libvlc_MediaPlayerBuffering:
-    if (OnMediaPlayerBuffering)
-      OnMediaPlayerBuffering(this, UnscaledBuffering(w));
+    Raise(OnMediaPlayerBuffering, &TOrvanePlayer::mediaPlayerBuffering, UnscaledBuffering(w));
     break;
   case WM_USER + libvlc_MediaPlayerPlaying:
-    if (OnMediaPlayerPlaying)
-      OnMediaPlayerPlaying(this);
+    if (RaiseStateEvent(libvlc_Playing, OnMediaPlayerPlaying, &TOrvanePlayer::mediaPlayerPlaying))
+      ApplyPendingPlaybackSettings();
     break;
   case WM_USER + libvlc_MediaPlayerPaused:
-    if (OnMediaPlayerPaused)
-      OnMediaPlayerPaused(this);
+    RaiseStateEvent(libvlc_Paused, OnMediaPlayerPaused, &TOrvanePlayer::mediaPlayerPaused);
     break;
   case WM_USER + libvlc_MediaPlayerStopped:
     ShowBackground();
-    if (OnMediaPlayerStopped)
-      OnMediaPlayerStopped(this);
+    RaiseStateEvent(libvlc_Stopped, OnMediaPlayerStopped, &TOrvanePlayer::mediaPlayerStopped);
     break;
   case WM_USER + libvlc_MediaPlayerForward:
-    if (OnMediaPlayerForward)
-      OnMediaPlayerForward(this);
+    Raise(OnMediaPlayerForward, &TOrvanePlayer::mediaPlayerForward);
     break;
   case WM_USER + libvlc_MediaPlayerBackward:
-    if (OnMediaPlayerBackward)
-      OnMediaPlayerBackward(this);
+    Raise(OnMediaPlayerBackward, &TOrvanePlayer::mediaPlayerBackward);
     break;
   case WM_USER + libvlc_MediaPlayerEndReached:
     ShowBackground();
-    if (OnMediaPlayerEndReached)
-      OnMediaPlayerEndReached(this);
+    RaiseStateEvent(libvlc_Ended, OnMediaPlayerEndReached, &TOrvanePlayer::mediaPlayerEndReached);
     break;
-  case WM_USER + libvlc_MediaPlayerEncounteredError:
+  case WM_USER + libvlc_MediaPlayerEncounteredError: {
     // Not libvlc_errmsg: libvlc keeps that per thread, and playback fails on its threads.
     LastError = PlaybackErrorText(m->LogMark);
     ShowBackground();
-    if (OnMediaPlayerEncounteredError)
-      OnMediaPlayerEncounteredError(this);
+    const bool changed = FState != libvlc_Error;
+    FState = libvlc_Error;
+    if (RaiseEncounteredError() && changed)
+      emit stateChanged(libvlc_Error);
     break;
+  }
   case WM_USER + libvlc_MediaPlayerTimeChanged:
-    if (OnMediaPlayerTimeChanged)
-      OnMediaPlayerTimeChanged(this, JoinTime(w, l));
+    FTime = JoinTime(w, l);
+    Raise(OnMediaPlayerTimeChanged, &TOrvanePlayer::mediaPlayerTimeChanged, FTime);
     break;
   case WM_USER + libvlc_MediaPlayerPositionChanged:
-    if (OnMediaPlayerPositionChanged)
-      OnMediaPlayerPositionChanged(this, Unscaled(w));
+    FPosition = Unscaled(w);
+    Raise(OnMediaPlayerPositionChanged, &TOrvanePlayer::mediaPlayerPositionChanged, FPosition);
     break;
   case WM_USER + libvlc_MediaPlayerSeekableChanged:
-    if (OnMediaPlayerSeekableChanged)
-      OnMediaPlayerSeekableChanged(this, w != 0);
+    Raise(OnMediaPlayerSeekableChanged, &TOrvanePlayer::mediaPlayerSeekableChanged, w != 0);
     break;
   case WM_USER + libvlc_MediaPlayerPausableChanged:
-    if (OnMediaPlayerPausableChanged)
-      OnMediaPlayerPausableChanged(this, w != 0);
+    Raise(OnMediaPlayerPausableChanged, &TOrvanePlayer::mediaPlayerPausableChanged, w != 0);
     break;
   case WM_USER + libvlc_MediaPlayerTitleChanged:
-    if (OnMediaPlayerTitleChanged)
-      OnMediaPlayerTitleChanged(this, static_cast<int32_t>(w));
+    Raise(OnMediaPlayerTitleChanged, &TOrvanePlayer::mediaPlayerTitleChanged,
+          static_cast<int32_t>(w));
     break;
   case WM_USER + libvlc_MediaPlayerSnapshotTaken:
-    if (OnMediaPlayerSnapshotTaken)
-      OnMediaPlayerSnapshotTaken(this, m->Text);
+    Raise(OnMediaPlayerSnapshotTaken, &TOrvanePlayer::mediaPlayerSnapshotTaken, m->Text);
     break;
   case WM_USER + libvlc_MediaPlayerLengthChanged:
-    if (OnMediaPlayerLengthChanged)
-      OnMediaPlayerLengthChanged(this, JoinTime(w, l));
+    FLength = JoinTime(w, l);
+    Raise(OnMediaPlayerLengthChanged, &TOrvanePlayer::mediaPlayerLengthChanged, FLength);
     break;
   case WM_USER + libvlc_MediaPlayerVout:
-    if (OnMediaPlayerVideoOutChanged)
-      OnMediaPlayerVideoOutChanged(this, static_cast<int32_t>(w));
+    Raise(OnMediaPlayerVideoOutChanged, &TOrvanePlayer::mediaPlayerVideoOutChanged,
+          static_cast<int32_t>(w));
     break;
   case WM_USER + libvlc_MediaPlayerScrambledChanged:
-    if (OnMediaPlayerScrambledChanged)
-      OnMediaPlayerScrambledChanged(this, static_cast<int32_t>(w));
+    Raise(OnMediaPlayerScrambledChanged, &TOrvanePlayer::mediaPlayerScrambledChanged,
+          static_cast<int32_t>(w));
     break;
   case WM_USER + libvlc_MediaPlayerESAdded:
-    if (OnMediaPlayerEsAdded)
-      OnMediaPlayerEsAdded(this, static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l));
+    Raise(OnMediaPlayerEsAdded, &TOrvanePlayer::mediaPlayerEsAdded,
+          static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l));
     break;
   case WM_USER + libvlc_MediaPlayerESDeleted:
-    if (OnMediaPlayerEsDeleted)
-      OnMediaPlayerEsDeleted(this, static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l));
+    Raise(OnMediaPlayerEsDeleted, &TOrvanePlayer::mediaPlayerEsDeleted,
+          static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l));
     break;
   case WM_USER + libvlc_MediaPlayerESSelected:
-    if (OnMediaPlayerEsSelected)
-      OnMediaPlayerEsSelected(this, static_cast<libvlc_track_type_t>(w),
-                              static_cast<int32_t>(l));
+    Raise(OnMediaPlayerEsSelected, &TOrvanePlayer::mediaPlayerEsSelected,
+          static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l));
     break;
   case WM_USER + libvlc_MediaPlayerCorked:
-    if (OnMediaPlayerCorked)
-      OnMediaPlayerCorked(this);
+    Raise(OnMediaPlayerCorked, &TOrvanePlayer::mediaPlayerCorked);
     break;
   case WM_USER + libvlc_MediaPlayerUncorked:
-    if (OnMediaPlayerUnCorked)
-      OnMediaPlayerUnCorked(this);
+    Raise(OnMediaPlayerUnCorked, &TOrvanePlayer::mediaPlayerUnCorked);
     break;
   case WM_USER + libvlc_MediaPlayerMuted:
-    if (OnMediaPlayerMuted)
-      OnMediaPlayerMuted(this);
+    if (Raise(OnMediaPlayerMuted, &TOrvanePlayer::mediaPlayerMuted))
+      ReportMuted(true);
     break;
   case WM_USER + libvlc_MediaPlayerUnmuted:
-    if (OnMediaPlayerUnMuted)
-      OnMediaPlayerUnMuted(this);
+    if (Raise(OnMediaPlayerUnMuted, &TOrvanePlayer::mediaPlayerUnMuted))
+      ReportMuted(false);
     break;
-  case WM_USER + libvlc_MediaPlayerAudioVolume:
-    if (OnMediaPlayerAudioVolumeChanged)
-      OnMediaPlayerAudioVolumeChanged(this, Unscaled(w));
+  case WM_USER + libvlc_MediaPlayerAudioVolume: {
+    const float volume = Unscaled(w);
+    if (Raise(OnMediaPlayerAudioVolumeChanged, &TOrvanePlayer::mediaPlayerAudioVolumeChanged,
+              volume))
+      ReportVolume(static_cast<int>(std::lround(volume * 100.0)));
     break;
+  }
   case WM_USER + libvlc_MediaPlayerAudioDevice:
-    if (OnMediaPlayerAudioDevice)
-      OnMediaPlayerAudioDevice(this, m->Text);
+    Raise(OnMediaPlayerAudioDevice, &TOrvanePlayer::mediaPlayerAudioDevice, m->Text);
     break;
   case WM_USER + libvlc_MediaPlayerChapterChanged:
-    if (OnMediaPlayerChapterChanged)
-      OnMediaPlayerChapterChanged(this, static_cast<int32_t>(w));
+    Raise(OnMediaPlayerChapterChanged, &TOrvanePlayer::mediaPlayerChapterChanged,
+          static_cast<int32_t>(w));
     break;
   case MsgRendererItemAdded:
-    if (OnRendererDiscoveredItemAdded)
-      OnRendererDiscoveredItemAdded(this, reinterpret_cast<libvlc_renderer_item_t *>(l));
+    Raise(OnRendererDiscoveredItemAdded, &TOrvanePlayer::rendererDiscoveredItemAdded,
+          reinterpret_cast<libvlc_renderer_item_t *>(l));
     break;
   case MsgRendererItemDeleted:
-    if (OnRendererDiscoveredItemDeleted)
-      OnRendererDiscoveredItemDeleted(this, reinterpret_cast<libvlc_renderer_item_t *>(l));
+    Raise(OnRendererDiscoveredItemDeleted, &TOrvanePlayer::rendererDiscoveredItemDeleted,
+          reinterpret_cast<libvlc_renderer_item_t *>(l));
     break;
   default:
     return false;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "OrvanePlayerUnit.h"
+#include "OrvaneSignals.h"
 
 namespace Orvane {
 
@@ -89,10 +90,7 @@ void TOrvanePlayer::FlushEnter() {
   if (!FEnterPending)
     return;
   FEnterPending = false;
-  if (OnEnter) {
-    const TNotifyEvent handler = OnEnter;
-    handler(this);
-  }
+  Raise(OnEnter, &TOrvanePlayer::enter);
 }
 
 void TOrvanePlayer::focusOutEvent(QFocusEvent *event) {
@@ -115,10 +113,7 @@ void TOrvanePlayer::RaiseExit() {
   if (!alive || !FEntered)
     return;
   FEntered = false;
-  if (OnExit) {
-    const TNotifyEvent handler = OnExit;
-    handler(this);
-  }
+  Raise(OnExit, &TOrvanePlayer::exit);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -127,15 +122,17 @@ void TOrvanePlayer::RaiseExit() {
 
 bool TOrvanePlayer::ContextPopup(QContextMenuEvent *event) {
   bool handled = false;
+  const QPointer<TOrvanePlayer> alive(this);
   if (OnContextPopup) {
-    const QPointer<TOrvanePlayer> alive(this);
     const TContextPopupEvent handler = OnContextPopup;
     handler(this, event->pos(), handled);
-    if (!alive) {
-      // Accepted, so that Qt does not pass the event on from a deleted widget.
-      event->accept();
-      return true;
-    }
+  }
+  if (alive && Listens(&TOrvanePlayer::contextPopup))
+    emit contextPopup(event->pos(), &handled);
+  if (!alive) {
+    // Accepted, so that Qt does not pass the event on from a deleted widget.
+    event->accept();
+    return true;
   }
   if (handled) {
     event->accept();
@@ -170,7 +167,7 @@ void TOrvanePlayer::OverlayContextPopup(QObject *, QPoint MousePos, bool &Handle
 bool TOrvanePlayer::ConstrainResize() {
   // A resize made while the handler runs, or the panel's own mending resize, is not asked
   // again (the handler's values bound it): a handler cannot recurse without end.
-  if (!OnConstrainedResize || FConstraining)
+  if ((!OnConstrainedResize && !Listens(&TOrvanePlayer::constrainedResize)) || FConstraining)
     return false;
   const QPointer<TOrvanePlayer> alive(this);
   const uint64_t placed = FResizeCount;
@@ -182,8 +179,12 @@ bool TOrvanePlayer::ConstrainResize() {
   // A resize that the handler makes places the children, but OnResize waits for the size
   // that the handler's limits allow.
   FHoldResize = true;
-  const TConstrainedResizeEvent handler = OnConstrainedResize;
-  handler(this, minWidth, minHeight, maxWidth, maxHeight);
+  if (OnConstrainedResize) {
+    const TConstrainedResizeEvent handler = OnConstrainedResize;
+    handler(this, minWidth, minHeight, maxWidth, maxHeight);
+  }
+  if (alive)
+    emit constrainedResize(&minWidth, &minHeight, &maxWidth, &maxHeight);
   if (!alive)
     return true;
   FHoldResize = false;
@@ -210,12 +211,11 @@ bool TOrvanePlayer::ConstrainResize() {
 }
 
 void TOrvanePlayer::RaiseResize() {
-  if (!OnResize || FInResize || FHoldResize)
+  if (FInResize || FHoldResize || (!OnResize && !Listens(&TOrvanePlayer::resized)))
     return;
   const QPointer<TOrvanePlayer> alive(this);
   FInResize = true;
-  const TNotifyEvent handler = OnResize;
-  handler(this);
+  Raise(OnResize, &TOrvanePlayer::resized);
   if (alive)
     FInResize = false;
 }
@@ -258,9 +258,11 @@ void TOrvanePlayer::StartDrag() {
   if (OnStartDrag) {
     const TStartDragEvent handler = OnStartDrag;
     handler(this, drag);
-    if (!alive)
-      return; // the panel's own QDrag went with it
   }
+  if (alive && Listens(&TOrvanePlayer::startDrag))
+    emit startDrag(&drag);
+  if (!alive)
+    return; // the panel's own QDrag went with it
   if (drag != own)
     delete own;
 
@@ -278,10 +280,7 @@ void TOrvanePlayer::StartDrag() {
   const auto *targetWidget = qobject_cast<const QWidget *>(target);
   const QPoint at = targetWidget ? targetWidget->mapFromGlobal(QCursor::pos())
                                  : mapFromGlobal(QCursor::pos());
-  if (OnEndDrag) {
-    const TEndDragEvent handler = OnEndDrag;
-    handler(this, target, at.x(), at.y());
-  }
+  Raise(OnEndDrag, &TOrvanePlayer::endDrag, target, at.x(), at.y());
 }
 
 } // namespace Orvane

@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include "OrvanePlayerUnit.h"
+#include "OrvaneSignals.h"
 
 namespace Orvane {
 
@@ -39,13 +40,13 @@ void RaisePress(QObject *sender, bool &pressed, const TMouseEvent &onDown, QMous
 void RaiseRelease(QWidget *sender, bool &pressed, const TNotifyEvent &onClick,
                   const TMouseEvent &onUp, QMouseEvent *event) {
   const QPoint p = event->position().toPoint();
+  // A handler or slot may delete the widget (the panel, and the overlay with it); Qt must
+  // not pass an unaccepted event on from a deleted widget.
+  const QPointer<QObject> alive(sender);
+  event->accept();
   if (event->button() == Qt::LeftButton && pressed) {
     pressed = false;
     if (sender->rect().contains(p) && onClick) {
-      // The click's handler may delete the widget, and onUp with it; Qt must not pass an
-      // unaccepted event on from a deleted widget.
-      const QPointer<QWidget> alive(sender);
-      event->accept();
       onClick(sender);
       if (!alive)
         return;
@@ -53,17 +54,16 @@ void RaiseRelease(QWidget *sender, bool &pressed, const TNotifyEvent &onClick,
   }
   if (onUp)
     onUp(sender, event->button(), event->modifiers(), p.x(), p.y());
-  event->accept();
 }
 
 void RaiseDoubleClick(QObject *sender, bool &pressed, const TNotifyEvent &onDblClick,
                       const TMouseEvent &onDown, QMouseEvent *event) {
   const QPoint p = event->position().toPoint();
+  const QPointer<QObject> alive(sender);
+  event->accept();
   if (event->button() == Qt::LeftButton) {
     pressed = false;
     if (onDblClick) {
-      const QPointer<QObject> alive(sender);
-      event->accept();
       onDblClick(sender);
       if (!alive)
         return;
@@ -71,7 +71,6 @@ void RaiseDoubleClick(QObject *sender, bool &pressed, const TNotifyEvent &onDblC
   }
   if (onDown)
     onDown(sender, event->button(), event->modifiers(), p.x(), p.y());
-  event->accept();
 }
 
 void RaiseMove(QObject *sender, const TMouseMoveEvent &onMove, QMouseEvent *event) {
@@ -256,15 +255,9 @@ QPoint ToPlayer(TOrvanePlayer *player, QWidget *overlay, int X, int Y) {
 
 } // namespace
 
-void TOrvanePlayer::OverlayClick(QObject *) {
-  if (OnClick)
-    OnClick(this);
-}
+void TOrvanePlayer::OverlayClick(QObject *) { DoClick(); }
 
-void TOrvanePlayer::OverlayDblClick(QObject *) {
-  if (OnDblClick)
-    OnDblClick(this);
-}
+void TOrvanePlayer::OverlayDblClick(QObject *) { DoDblClick(); }
 
 void TOrvanePlayer::OverlayMouseDown(QObject *, Qt::MouseButton Button,
                                      Qt::KeyboardModifiers Shift, int X, int Y) {
@@ -275,49 +268,83 @@ void TOrvanePlayer::OverlayMouseDown(QObject *, Qt::MouseButton Button,
   if (!alive)
     return;
   NoteDragPress(Button, p);
-  if (!OnMouseDown)
-    return;
-  OnMouseDown(this, Button, Shift, p.x(), p.y());
+  DoMouseDown(Button, Shift, p.x(), p.y());
 }
 
 void TOrvanePlayer::OverlayMouseMove(QObject *, Qt::KeyboardModifiers Shift, int X, int Y) {
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
-  if (OnMouseMove) {
-    const QPointer<TOrvanePlayer> alive(this);
-    OnMouseMove(this, Shift, p.x(), p.y());
-    if (!alive)
-      return;
-  }
-  MaybeStartDrag(p);
+  const QPointer<TOrvanePlayer> alive(this);
+  DoMouseMove(Shift, p.x(), p.y());
+  if (alive)
+    MaybeStartDrag(p);
 }
 
 void TOrvanePlayer::OverlayMouseUp(QObject *, Qt::MouseButton Button,
                                    Qt::KeyboardModifiers Shift, int X, int Y) {
   NoteDragRelease(Button);
-  if (!OnMouseUp)
-    return;
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
-  OnMouseUp(this, Button, Shift, p.x(), p.y());
+  DoMouseUp(Button, Shift, p.x(), p.y());
 }
 
 void TOrvanePlayer::OverlayDragDrop(QObject *, QObject *Source, int X, int Y) {
-  if (!OnDragDrop)
-    return;
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
-  OnDragDrop(this, Source, p.x(), p.y());
+  Raise(OnDragDrop, &TOrvanePlayer::dragDrop, Source, p.x(), p.y());
 }
 
 void TOrvanePlayer::OverlayDragOver(QObject *, QObject *Source, int X, int Y,
                                     TDragState State, bool &Accept) {
-  if (!OnDragOver) {
+  if (!OnDragOver && !Listens(&TOrvanePlayer::dragOver)) {
     // Accepting a drop that nobody handles would tell a moving drag source to delete what
     // it dragged: refuse it instead.
     Accept = false;
     return;
   }
   const QPoint p = ToPlayer(this, MouseEventCtrl, X, Y);
-  OnDragOver(this, Source, p.x(), p.y(), State, Accept);
+  const QPointer<TOrvanePlayer> alive(this);
+  if (OnDragOver)
+    OnDragOver(this, Source, p.x(), p.y(), State, Accept);
+  if (alive)
+    emit dragOver(Source, p.x(), p.y(), State, &Accept);
 }
+
+bool TOrvanePlayer::DoClick() { return Raise(OnClick, &TOrvanePlayer::click); }
+
+bool TOrvanePlayer::DoDblClick() {
+  if (!Raise(OnDblClick, &TOrvanePlayer::dblClick))
+    return false;
+  if (FFullScreenOnDblClick)
+    ToggleFullScreen();
+  return true;
+}
+
+bool TOrvanePlayer::DoMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                int Y) {
+  return Raise(OnMouseDown, &TOrvanePlayer::mouseDown, Button, Shift, X, Y);
+}
+
+bool TOrvanePlayer::DoMouseMove(Qt::KeyboardModifiers Shift, int X, int Y) {
+  return Raise(OnMouseMove, &TOrvanePlayer::mouseMove, Shift, X, Y);
+}
+
+bool TOrvanePlayer::DoMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                              int Y) {
+  return Raise(OnMouseUp, &TOrvanePlayer::mouseUp, Button, Shift, X, Y);
+}
+
+namespace {
+
+// The panel's Do* operations in the form of the toolkit's mouse events, for the helpers above.
+using TDoButton = bool (TOrvanePlayer::*)(Qt::MouseButton, Qt::KeyboardModifiers, int, int);
+TMouseEvent Forward(TOrvanePlayer *panel, TDoButton doButton) {
+  return [panel, doButton](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+    (panel->*doButton)(b, s, x, y);
+  };
+}
+TNotifyEvent Forward(TOrvanePlayer *panel, bool (TOrvanePlayer::*doIt)()) {
+  return [panel, doIt](QObject *) { (panel->*doIt)(); };
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // TOrvanePlayer: the panel's own mouse events (in design mode, or wherever no video window
@@ -332,23 +359,27 @@ void TOrvanePlayer::mousePressEvent(QMouseEvent *event) {
     return;
   }
   NoteDragPress(event->button(), event->position().toPoint());
-  RaisePress(this, FMousePressed, OnMouseDown, event);
+  RaisePress(this, FMousePressed, Forward(this, &TOrvanePlayer::DoMouseDown), event);
 }
 
 void TOrvanePlayer::mouseReleaseEvent(QMouseEvent *event) {
   NoteDragRelease(event->button());
-  RaiseRelease(this, FMousePressed, OnClick, OnMouseUp, event);
+  RaiseRelease(this, FMousePressed, Forward(this, &TOrvanePlayer::DoClick),
+               Forward(this, &TOrvanePlayer::DoMouseUp), event);
 }
 
 void TOrvanePlayer::mouseDoubleClickEvent(QMouseEvent *event) {
-  RaiseDoubleClick(this, FMousePressed, OnDblClick, OnMouseDown, event);
+  RaiseDoubleClick(this, FMousePressed, Forward(this, &TOrvanePlayer::DoDblClick),
+                   Forward(this, &TOrvanePlayer::DoMouseDown), event);
 }
 
 void TOrvanePlayer::mouseMoveEvent(QMouseEvent *event) {
   const QPointer<TOrvanePlayer> alive(this);
-  RaiseMove(this, OnMouseMove, event);
+  const QPoint p = event->position().toPoint();
+  event->accept();
+  DoMouseMove(event->modifiers(), p.x(), p.y());
   if (alive)
-    MaybeStartDrag(event->position().toPoint());
+    MaybeStartDrag(p);
 }
 
 } // namespace Orvane

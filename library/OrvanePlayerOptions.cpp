@@ -17,6 +17,7 @@
 // software), give the start options "--gl=none" and "--gles2=none": libvlc then uses its X11
 // outputs.
 #include "OrvanePlayerUnit.h"
+#include "OrvaneSignals.h"
 
 #include <string>
 
@@ -70,8 +71,7 @@ void TOrvanePlayer::ReportUnavailableVideoOutput() {
     return;
   LastError = std::string("Video output \"") + VideoOutputNames[FStartedVideoOutput] +
               "\" is not available on this platform; libvlc chooses the output";
-  if (OnMediaPlayerEncounteredError)
-    OnMediaPlayerEncounteredError(this);
+  RaiseEncounteredError();
 }
 
 void TOrvanePlayer::ApplyTitleDisplay() {

@@ -154,8 +154,8 @@ void TOrvanePlayer::OpenAndPlay(const QString &location, const QStringList &opti
   if (!parentWidget())
     return;
 
-  GetPlayerHandle();
-  if (!PlayerHandle)
+  // Null also when the error event's handler deleted the panel.
+  if (!GetPlayerHandle())
     return;
 
   Stop(1000);
@@ -237,7 +237,11 @@ void TOrvanePlayer::PlayAndFollowSubItem(const QString &location, const QStringL
                              resolveTimeOut);
       }))
     return;
+  const QPointer<TOrvanePlayer> alive(this);
   OpenAndPlay(location, options, audioOutput, audioDeviceId, waitLimit);
+  // The error event's handlers may have deleted the panel.
+  if (!alive)
+    return;
   // libvlc plays a page location by reading it into sub-items and then ends; the first
   // sub-item carries the stream.
   uint32_t remaining = resolveTimeOut;
@@ -290,9 +294,7 @@ void TOrvanePlayer::SetAudioOutputDevice(const QString &audioOutput,
                                          const QString &audioDeviceId) {
   if (QueuedForGuiThread([=] { SetAudioOutputDevice(audioOutput, audioDeviceId); }))
     return;
-  if (!PlayerHandle)
-    GetPlayerHandle();
-  if (!PlayerHandle)
+  if (!PlayerHandle && !GetPlayerHandle())
     return;
   // An empty device id goes to libvlc as an empty text, never as null.
   const QByteArray device = audioDeviceId.toUtf8();

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 
 #include "OrvaneCallbackContext.h"
+#include "OrvaneSignals.h"
 
 #include <chrono>
 #include <thread>
@@ -84,6 +85,9 @@ TOrvanePlayer::TOrvanePlayer(QObject *owner, bool designMode)
 
 TOrvanePlayer::~TOrvanePlayer() {
   FDestroying = true;
+  // It watches this panel and its form, which must not see it half destroyed.
+  delete FFullScreenWatcher;
+  FFullScreenWatcher = nullptr;
   ReleasePlayer();
   // Messages still queued for the panel give back what they carry (media references) now,
   // while the instance that made the media still lives.
@@ -130,8 +134,7 @@ void TOrvanePlayer::ReportHandlerFailure(const std::string &text) {
       this,
       [this, text] {
         LastError = text;
-        if (OnMediaPlayerEncounteredError)
-          OnMediaPlayerEncounteredError(this);
+        RaiseEncounteredError();
       },
       Qt::QueuedConnection);
 }
@@ -167,19 +170,25 @@ libvlc_media_player_t *TOrvanePlayer::GetPlayerHandle() {
   if (AnsweredWithoutLibVlc("GetPlayerHandle", !PlayerHandle))
     return PlayerHandle;
   if (!PlayerHandle) {
+    // The error event's handlers may delete the panel: then there is nothing to return.
+    const QPointer<TOrvanePlayer> alive(this);
     TOrvane *wrapper = GetInstanceWrapper();
     if (libvlc_instance_t *instance = wrapper->GetInstanceHandle()) {
       PlayerHandle = libvlc_media_player_new(instance);
       if (PlayerHandle) {
         ApplyLibVlcInput();
+        // What was set before the media player existed (Volume, Muted, PlaybackRate).
+        ApplyPendingPlaybackSettings();
         ReportUnavailableVideoOutput();
       }
     } else {
       // libvlc not loadable, or libvlc_new refused its arguments: the wrapper says why.
       const std::u16string text = wrapper->GetLastErrorText();
-      if (!text.empty() && OnMediaPlayerEncounteredError)
+      if (!text.empty() && ErrorEventWanted())
         ReportError(Utf16ToUtf8(text));
     }
+    if (!alive)
+      return nullptr;
   }
   ApplyTitleDisplay();
   if (FUseEvents)
@@ -292,22 +301,26 @@ void TOrvanePlayer::SetTimeMs(int64_t time) {
     libvlc_media_player_set_time(PlayerHandle, time);
   }
   // While playing, libvlc reports the new time itself (through the event bridge).
-  if (GetState() != libvlc_Playing && OnMediaPlayerTimeChanged)
-    OnMediaPlayerTimeChanged(this, time);
+  if (GetState() != libvlc_Playing) {
+    FTime = time;
+    Raise(OnMediaPlayerTimeChanged, &TOrvanePlayer::mediaPlayerTimeChanged, time);
+  }
 }
 
 void TOrvanePlayer::ReportError(const std::string &text) {
   LastError = text;
-  if (!OnMediaPlayerEncounteredError || FReportingError)
+  if (FReportingError || !ErrorEventWanted())
     return;
   FReportingError = true;
+  // Reset also when the handler throws; not when it deleted the panel.
   struct TReset {
-    bool &flag;
-    ~TReset() { flag = false; }
-  } reset{FReportingError};
-  // A copy: the handler may assign the event anew while it runs.
-  const TNotifyEvent handler = OnMediaPlayerEncounteredError;
-  handler(this);
+    QPointer<TOrvanePlayer> panel;
+    ~TReset() {
+      if (panel)
+        panel->FReportingError = false;
+    }
+  } reset{this};
+  RaiseEncounteredError();
 }
 
 bool TOrvanePlayer::IsSeekable() {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +26,9 @@
 #include <QEvent>
 
 class QDrag;
+// A signal may carry libvlc's renderer item, an opaque type.
+Q_DECLARE_OPAQUE_POINTER(libvlc_renderer_item_t *)
+Q_DECLARE_METATYPE(libvlc_renderer_item_t *)
 
 namespace Orvane {
 
@@ -216,6 +220,10 @@ public:
   /// For 0x502 and 0x50A: how many error messages libvlc had logged when it raised the
   /// event, which tells the messages of one failure apart.
   uint64_t LogMark = 0;
+  /// Set by the poster once the message is filled in, read by the handler: Qt hands the
+  /// message over under a lock of its own, which ThreadSanitizer cannot see in a Qt built
+  /// without it; this pair states the same order to it.
+  std::atomic<bool> Filled{false};
 };
 
 // ---------------------------------------------------------------------------------------
@@ -233,9 +241,10 @@ public:
 /// - the operations without a result (Play and the other play operations, Pause, Resume,
 ///   Stop, SetTimeMs, BindVideoWindow, SetAudioOutputDevice, AttachEvents, DetachEvents,
 ///   ApplyTitleDisplay, ApplyDeinterlace and the setters of the live settings TitleShow,
-///   TitleShowPos, TitleShowTimeOut, DeinterlaceFilter, DeinterlaceMode, ViewTeletext and
-///   MouseEventsHandler) are queued and run later on the GUI thread, in the order they were
-///   called, behind the events already posted;
+///   TitleShowPos, TitleShowTimeOut, DeinterlaceFilter, DeinterlaceMode, ViewTeletext,
+///   MouseEventsHandler, Volume, Muted, PlaybackRate, Position and FullScreen) are queued and
+///   run later on the GUI thread, in the order they were called, behind the events already
+///   posted;
 /// - the queries cannot wait for the GUI thread: GetState, IsPlaying and IsSeekable answer
 ///   their neutral value (libvlc_NothingSpecial, false) and LastError says so;
 ///   GetPlayerHandle returns the media player as it is, without making one (LastError says
@@ -268,6 +277,16 @@ class TOrvanePlayer : public QFrame {
   Q_PROPERTY(Orvane::TDragKind DragKind READ DragKind WRITE SetDragKind)
   Q_PROPERTY(Orvane::TDragMode DragMode READ DragMode WRITE SetDragMode)
   Q_PROPERTY(QMenu *PopupMenu READ PopupMenu WRITE SetPopupMenu)
+  // Playback values fed by libvlc's events; a form may store the three settings.
+  Q_PROPERTY(int Volume READ Volume WRITE SetVolume NOTIFY volumeChanged)
+  Q_PROPERTY(bool Muted READ Muted WRITE SetMuted NOTIFY mutedChanged)
+  Q_PROPERTY(double PlaybackRate READ PlaybackRate WRITE SetPlaybackRate NOTIFY playbackRateChanged)
+  Q_PROPERTY(qint64 Time READ Time WRITE SetTimeMs NOTIFY mediaPlayerTimeChanged DESIGNABLE false STORED false)
+  Q_PROPERTY(qint64 Length READ Length NOTIFY mediaPlayerLengthChanged DESIGNABLE false STORED false)
+  Q_PROPERTY(float Position READ Position WRITE SetPosition NOTIFY mediaPlayerPositionChanged DESIGNABLE false STORED false)
+  Q_PROPERTY(libvlc_state_t State READ State NOTIFY stateChanged DESIGNABLE false STORED false)
+  Q_PROPERTY(bool FullScreen READ FullScreen WRITE SetFullScreen NOTIFY fullScreenChanged DESIGNABLE false STORED false)
+  Q_PROPERTY(bool FullScreenOnDblClick READ FullScreenOnDblClick WRITE SetFullScreenOnDblClick)
 
 public:
   /// A player panel. An owner that is a widget becomes the parent; another owner destroys
@@ -657,6 +676,178 @@ public:
   /// SetPopupMenu under the name uic writes.
   void setPopupMenu(QMenu *value) { SetPopupMenu(value); }
 
+  // --- playback properties -----------------------------------------------------------
+  // Each reads what libvlc last reported through its events, delivered on the GUI thread
+  // (GetState asks libvlc itself). Volume, Muted and PlaybackRate set before the media player
+  // exists are kept and handed to it when it is made (and again at the next Playing while
+  // libvlc had no audio output to take them). libvlc 1.0.x takes none of them (its forms of
+  // these calls differ); they are only stored there.
+  /// The volume in percent, libvlc's own scale: 0 silent, 100 full (unamplified) level.
+  int Volume() const { return FVolume; }
+  /// Whether the sound is muted.
+  bool Muted() const { return FMuted; }
+  /// The playback speed: 1.0 normal, 2.0 twice as fast.
+  double PlaybackRate() const { return FPlaybackRate; }
+  /// The playback time libvlc last reported, in ms (or the one SetTimeMs set while not playing).
+  int64_t Time() const { return FTime; }
+  /// The media's length libvlc last reported, in ms; 0 when unknown.
+  int64_t Length() const { return FLength; }
+  /// The playback position libvlc last reported, 0.0 to 1.0.
+  float Position() const { return FPosition; }
+  /// The player state libvlc last reported through its state events (Opening, Playing,
+  /// Paused, Stopped, Ended, Error, NothingSpecial; libvlc 3 raises no Buffering state).
+  libvlc_state_t State() const { return FState; }
+  /// Whether the video is shown full screen.
+  bool FullScreen() const { return FFullScreen; }
+  /// Whether a double click on the video toggles full screen (off by default; only with
+  /// mehComponent, which gives the panel the mouse).
+  bool FullScreenOnDblClick() const { return FFullScreenOnDblClick; }
+  /// Stores FullScreenOnDblClick.
+  void SetFullScreenOnDblClick(bool value) { FFullScreenOnDblClick = value; }
+  /// SetVolume under the name uic writes.
+  void setVolume(int value) { SetVolume(value); }
+  /// SetMuted under the name uic writes.
+  void setMuted(bool value) { SetMuted(value); }
+  /// SetPlaybackRate under the name uic writes.
+  void setPlaybackRate(double value) { SetPlaybackRate(value); }
+  /// SetFullScreenOnDblClick under the name uic writes.
+  void setFullScreenOnDblClick(bool value) { SetFullScreenOnDblClick(value); }
+
+public slots:
+  /// Sets the volume in percent (clamped to 0..100); kept until a media player takes it.
+  void SetVolume(int volume);
+  /// Mutes or unmutes the sound; kept until a media player takes it.
+  void SetMuted(bool muted);
+  /// Sets the playback speed, clamped to libvlc's 1/32..32; a rate that is not a positive
+  /// number is refused (LastError, OnMediaPlayerEncounteredError).
+  void SetPlaybackRate(double rate);
+  /// Seeks to a position of the current media, 0.0 to 1.0 (clamped); without a media
+  /// player it does nothing, as SetTimeMs; a value that is not a number is refused.
+  void SetPosition(float position);
+  /// Shows the panel full screen (true) on the screen it is on, or back in its form. The
+  /// video, the mouse overlay and the mouse events go along; Escape, or closing the full
+  /// screen window, or closing or hiding the form, brings it back. Nothing in design mode.
+  void SetFullScreen(bool fullScreen);
+  /// SetFullScreen with the other value.
+  void ToggleFullScreen() { SetFullScreen(!FFullScreen); }
+
+signals:
+  // The published events as Qt signals, with the event's arguments after Sender (a slot
+  // that needs the panel has QObject::sender() or the connection's context). Each is emitted
+  // on the GUI thread right after its field's handler, also when the field is unassigned;
+  // a slot may call anything, delete the panel (the panel touches nothing of itself
+  // afterwards), set the property that notified or toggle full screen. OnMediaPlayerEvent
+  // has no signal: its record lives only during libvlc's call, on libvlc's thread.
+  /// OnMediaPlayerMediaChanged: the new media's location.
+  void mediaPlayerMediaChanged(const QString &mrl);
+  /// OnMediaPlayerNothingSpecial.
+  void mediaPlayerNothingSpecial();
+  /// OnMediaPlayerOpening.
+  void mediaPlayerOpening();
+  /// OnMediaPlayerBuffering: progress in percent.
+  void mediaPlayerBuffering(float val);
+  /// OnMediaPlayerPlaying.
+  void mediaPlayerPlaying();
+  /// OnMediaPlayerPaused.
+  void mediaPlayerPaused();
+  /// OnMediaPlayerStopped.
+  void mediaPlayerStopped();
+  /// OnMediaPlayerForward.
+  void mediaPlayerForward();
+  /// OnMediaPlayerBackward.
+  void mediaPlayerBackward();
+  /// OnMediaPlayerEndReached.
+  void mediaPlayerEndReached();
+  /// OnMediaPlayerEncounteredError; LastError says why.
+  void mediaPlayerEncounteredError();
+  /// OnMediaPlayerTimeChanged: the playback time in ms (notifies Time).
+  void mediaPlayerTimeChanged(qint64 time);
+  /// OnMediaPlayerPositionChanged: 0.0 to 1.0 (notifies Position).
+  void mediaPlayerPositionChanged(float position);
+  /// OnMediaPlayerSeekableChanged.
+  void mediaPlayerSeekableChanged(bool val);
+  /// OnMediaPlayerPausableChanged.
+  void mediaPlayerPausableChanged(bool val);
+  /// OnMediaPlayerTitleChanged.
+  void mediaPlayerTitleChanged(int title);
+  /// OnMediaPlayerSnapshotTaken: the file written.
+  void mediaPlayerSnapshotTaken(const QString &fileName);
+  /// OnMediaPlayerLengthChanged: the length in ms (notifies Length).
+  void mediaPlayerLengthChanged(qint64 time);
+  /// OnMediaPlayerVideoOutChanged: the number of video outputs.
+  void mediaPlayerVideoOutChanged(int video_out);
+  /// OnMediaPlayerScrambledChanged.
+  void mediaPlayerScrambledChanged(int scrambled);
+  /// OnMediaPlayerCorked.
+  void mediaPlayerCorked();
+  /// OnMediaPlayerUnCorked.
+  void mediaPlayerUnCorked();
+  /// OnMediaPlayerMuted.
+  void mediaPlayerMuted();
+  /// OnMediaPlayerUnMuted.
+  void mediaPlayerUnMuted();
+  /// OnMediaPlayerAudioVolumeChanged: 1.0 is 100 %.
+  void mediaPlayerAudioVolumeChanged(float volume);
+  /// OnMediaPlayerEsAdded: a libvlc_track_type_t and the stream's id.
+  void mediaPlayerEsAdded(int i_type, int i_id);
+  /// OnMediaPlayerEsDeleted.
+  void mediaPlayerEsDeleted(int i_type, int i_id);
+  /// OnMediaPlayerEsSelected.
+  void mediaPlayerEsSelected(int i_type, int i_id);
+  /// OnMediaPlayerAudioDevice: the device's id.
+  void mediaPlayerAudioDevice(const QString &audio_device);
+  /// OnMediaPlayerChapterChanged.
+  void mediaPlayerChapterChanged(int chapter);
+  /// OnRendererDiscoveredItemAdded (the item is libvlc's, not retained).
+  void rendererDiscoveredItemAdded(libvlc_renderer_item_t *item);
+  /// OnRendererDiscoveredItemDeleted.
+  void rendererDiscoveredItemDeleted(libvlc_renderer_item_t *item);
+  /// OnClick.
+  void click();
+  /// OnDblClick.
+  void dblClick();
+  /// OnMouseDown, in the player's coordinates.
+  void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  /// OnMouseMove.
+  void mouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  /// OnMouseUp.
+  void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  /// OnDragOver: *accept holds what the field decided (refused when nobody listens to the
+  /// drag); a slot may change it.
+  void dragOver(QObject *source, int x, int y, Orvane::TDragState state, bool *accept);
+  /// OnDragDrop.
+  void dragDrop(QObject *source, int x, int y);
+  /// OnResize (QWidget::resize is the panel's method of that name). Qt goes on with the
+  /// panel after its resize event: a slot deletes it with deleteLater() only.
+  void resized();
+  /// OnEnter: the panel has the focus.
+  void enter();
+  /// OnExit: the panel lost the focus.
+  void exit();
+  /// OnContextPopup: *handled holds what the field decided; a slot may set it, and a
+  /// handled request shows no menu.
+  void contextPopup(QPoint mousePos, bool *handled);
+  /// OnConstrainedResize: the limits hold what the field left in them; a slot may change
+  /// them as the field can.
+  void constrainedResize(int *minWidth, int *minHeight, int *maxWidth, int *maxHeight);
+  /// OnStartDrag: *dragObject is the drag the field left (null: none); a slot may fill in,
+  /// replace (the panel deletes its own then) or clear it.
+  void startDrag(QDrag **dragObject);
+  /// OnEndDrag: the widget that took the drop (null: none), at (x, y) in its coordinates.
+  void endDrag(QObject *target, int x, int y);
+  /// Volume changed (set, or reported by libvlc).
+  void volumeChanged(int volume);
+  /// Muted changed.
+  void mutedChanged(bool muted);
+  /// PlaybackRate changed.
+  void playbackRateChanged(double rate);
+  /// State changed, after the state event's own field and signal.
+  void stateChanged(libvlc_state_t state);
+  /// The panel went full screen (true) or back.
+  void fullScreenChanged(bool fullScreen);
+
+public:
+
 protected:
   bool event(QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
@@ -775,6 +966,64 @@ private:
   // A left press that may start a drag, and where it was (the player's coordinates).
   bool FDragPending = false;
   QPoint FDragStart;
+
+  // Raises a published event: its field when assigned, then its signal (converted to the
+  // signal's Qt types; a text only when a slot listens). False when a handler or a slot
+  // deleted the panel: the caller must not touch it any more.
+  template <typename Field, typename... SignalArgs, typename... Args>
+  bool Raise(const Field &field, void (TOrvanePlayer::*signal)(SignalArgs...),
+             const Args &...args);
+  // Whether a slot listens to the signal.
+  template <typename... SignalArgs>
+  bool Listens(void (TOrvanePlayer::*signal)(SignalArgs...)) const;
+  // Whether the error event has a handler or a slot.
+  bool ErrorEventWanted() const;
+  // Raises the error event (LastError is set); false when the panel was deleted.
+  bool RaiseEncounteredError();
+  // A state event: State, then the event's field and signal, then stateChanged.
+  bool RaiseStateEvent(libvlc_state_t state, const TNotifyEvent &field,
+                       void (TOrvanePlayer::*signal)());
+  // The panel's mouse events in the player's coordinates, from the overlay or the panel.
+  bool DoClick();
+  bool DoDblClick();
+  bool DoMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  bool DoMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+  bool DoMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  // Hands Volume, Muted and PlaybackRate to the media player where they wait for it.
+  void ApplyPendingPlaybackSettings();
+  bool ApplyVolume();
+  bool ApplyMuted();
+  bool ApplyPlaybackRate();
+  // A value that libvlc reported for a notifying property: stored, and its signal emitted
+  // when it changed. False when a slot deleted the panel.
+  bool ReportVolume(int volume);
+  bool ReportMuted(bool muted);
+  void EnterFullScreen();
+  void LeaveFullScreen();
+
+  // What libvlc last reported, for the notifying properties.
+  int64_t FTime = 0;
+  int64_t FLength = 0;
+  float FPosition = 0;
+  libvlc_state_t FState = libvlc_NothingSpecial;
+  int FVolume = 100;
+  bool FMuted = false;
+  double FPlaybackRate = 1.0;
+  // Set by the user and not yet taken by a media player.
+  bool FVolumePending = false;
+  bool FMutedPending = false;
+  bool FRatePending = false;
+  // Full screen, and where the panel was before it.
+  bool FFullScreen = false;
+  bool FFullScreenOnDblClick = false;
+  bool FWasWindow = false;
+  bool FWasHidden = false;
+  QRect FNormalGeometry;
+  Qt::WindowFlags FNormalFlags;
+  QPointer<QWidget> FNormalWindow;
+  // Watches the panel (Escape, its window closed) and the form (closed or hidden) while the
+  // panel is full screen.
+  QObject *FFullScreenWatcher = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -883,6 +1132,29 @@ public:
   /// The list player's event manager while its events are attached.
   libvlc_event_manager_t *ListPlayerEventManager = nullptr;
 
+signals:
+  // The published events as Qt signals, with the event's arguments after Sender, emitted on
+  // the list's (GUI) thread: the item events right after the list call that raised them has
+  // returned and given libvlc's list lock back (with the item held until then), the list
+  // player's events carried over from libvlc's thread (raised later from the event loop,
+  // the item held until then). A slot may call the list at once and may delete it.
+  /// OnItemAdded.
+  void itemAdded(const QString &mrl, void *item, int index);
+  /// OnWillAddItem.
+  void willAddItem(const QString &mrl, void *item, int index);
+  /// OnItemDeleted.
+  void itemDeleted(const QString &mrl, void *item, int index);
+  /// OnWillDeleteItem.
+  void willDeleteItem(const QString &mrl, void *item, int index);
+  /// OnNextItemSet.
+  void nextItemSet(const QString &mrl, void *item, int index);
+  /// OnPlayed.
+  void played();
+  /// OnStopped.
+  void stopped();
+
+public:
+
 private:
   void AttachEvents();
   void DetachEvents();
@@ -920,6 +1192,20 @@ private:
   bool HoldsListLock() const;
   // Tells the user, on the GUI thread, that a handler called by libvlc threw.
   void ReportHandlerFailure(const std::string &text);
+  // An item event's signal: when a slot listens, the item is held and the signal waits
+  // until the list lock is given back (or, outside the list's own calls, is queued).
+  void EmitItemSignal(void (TOrvaneMediaList::*signal)(const QString &, void *, int),
+                      const QString &mrl, libvlc_media_t *item, int32_t index);
+  // An item event: its field, then its signal (the location only when one of them wants it).
+  void RaiseItemEvent(const TNotifyMediaListItem &field,
+                      void (TOrvaneMediaList::*signal)(const QString &, void *, int),
+                      libvlc_media_t *item, int32_t index);
+  // A list player's event's signal, carried to the GUI thread.
+  void QueueSignal(std::function<void()> emitter);
+  template <typename... SignalArgs>
+  bool Listens(void (TOrvaneMediaList::*signal)(SignalArgs...)) const;
+  // The item signals waiting for the list lock to be given back.
+  std::vector<std::function<void()>> FPendingSignals;
 
   // Read on libvlc's threads (IndexOf from the next-item event, the handlers).
   std::atomic<TOrvanePlayer *> FPlayer{nullptr};

@@ -72,7 +72,7 @@ case "$mode" in
     # Only the demos are built; the build folder keeps its tests switched on, so that a later
     # "setup.sh test" in the same folder still builds and runs them.
     configure "$build"
-    targets=()
+    targets=(--target orvane_loadinfo)
     for d in DemoOrvaneMediaListPlayer DemoOrvanePlayerPauseAtStart; do
       if [ -f "demos/$d/CMakeLists.txt" ]; then targets+=(--target "$d"); fi
     done

@@ -19,6 +19,9 @@
 //                                      version text the record also shows the fast flag
 //   libvlc_video_set_deinterlace       recorded as "(player) (mode or (null))"; with a 4.x
 //                                      version text libvlc 4's (player, state, mode) form
+//   libvlc_audio_set_volume / _mute,   store the value (the getters read it) and record it;
+//   libvlc_media_player_set_rate       without an audio output (see below) set_volume fails
+//                                      with -1 and get_mute gives -1
 //   libvlc_event_attach / _detach      recorded as "libvlc_event_attach (manager) 0x(type)"
 //                                      in call order; listeners run under the manager's lock,
 //                                      so a detach waits for a running callback (libvlc 3)
@@ -32,6 +35,8 @@
 //                                                      playing through a stop)
 //   void  fake_player_set_seekable(player, int value)  what is_seekable returns
 //   libvlc_media_t *fake_player_media(player)          the current media, not retained
+//   void  fake_player_set_aout(player, int present)    whether it has an audio output (yes);
+//                                                      a null player: for the players made next
 //   int   fake_listener_count(libvlc_event_manager_t *em)   listeners attached
 //   void  fake_raise_event(player, libvlc_event_t *ev) calls the listeners of ev->type on the
 //                                                      calling thread (p_obj := the player)
@@ -80,6 +85,10 @@ struct libvlc_media_player_t {
   std::atomic<int> seekable{0};
   std::atomic<int64_t> time{0};
   std::atomic<uint32_t> xwindow{0};
+  std::atomic<int> aout{1};
+  std::atomic<int> volume{100};
+  std::atomic<int> mute{0};
+  std::atomic<float> rate{1.0f};
   std::mutex lock;
   libvlc_media_t *media = nullptr;
   libvlc_event_manager_t events;
@@ -87,6 +96,7 @@ struct libvlc_media_player_t {
 
 namespace {
 std::atomic<int> playerCount{0};
+std::atomic<int> newPlayersHaveAout{1};
 std::atomic<libvlc_media_player_t *> lastPlayer{nullptr};
 
 bool IsVersion4() { return FAKE_VERSION_TEXT[0] == '4'; }
@@ -156,6 +166,7 @@ FAKE_API void libvlc_event_detach(libvlc_event_manager_t *em, libvlc_event_type_
 FAKE_API libvlc_media_player_t *libvlc_media_player_new(libvlc_instance_t *instance) {
   auto *p = new libvlc_media_player_t;
   p->events.owner = p;
+  p->aout.store(newPlayersHaveAout.load());
   fake_record("libvlc_media_player_new %p -> %p", static_cast<void *>(instance),
               static_cast<void *>(p));
   ++playerCount;
@@ -301,6 +312,49 @@ FAKE_API int libvlc_media_player_set_time(libvlc_media_player_t *p, libvlc_time_
 FAKE_API libvlc_time_t libvlc_media_player_get_time(libvlc_media_player_t *p) {
   fake_record("libvlc_media_player_get_time %p", static_cast<void *>(p));
   return p ? p->time.load() : -1;
+}
+
+FAKE_API int libvlc_audio_set_volume(libvlc_media_player_t *p, int volume) {
+  fake_record("libvlc_audio_set_volume %p %d", static_cast<void *>(p), volume);
+  if (!p || !p->aout.load())
+    return -1;
+  p->volume.store(volume);
+  return 0;
+}
+
+FAKE_API int libvlc_audio_get_volume(libvlc_media_player_t *p) {
+  fake_record("libvlc_audio_get_volume %p", static_cast<void *>(p));
+  return p && p->aout.load() ? p->volume.load() : -1;
+}
+
+FAKE_API void libvlc_audio_set_mute(libvlc_media_player_t *p, int mute) {
+  fake_record("libvlc_audio_set_mute %p %d", static_cast<void *>(p), mute);
+  if (p && p->aout.load())
+    p->mute.store(mute);
+}
+
+FAKE_API int libvlc_audio_get_mute(libvlc_media_player_t *p) {
+  fake_record("libvlc_audio_get_mute %p", static_cast<void *>(p));
+  return p && p->aout.load() ? p->mute.load() : -1;
+}
+
+FAKE_API int libvlc_media_player_set_rate(libvlc_media_player_t *p, float rate) {
+  fake_record("libvlc_media_player_set_rate %p %g", static_cast<void *>(p), rate);
+  if (p)
+    p->rate.store(rate);
+  return 0;
+}
+
+FAKE_API float libvlc_media_player_get_rate(libvlc_media_player_t *p) {
+  fake_record("libvlc_media_player_get_rate %p", static_cast<void *>(p));
+  return p ? p->rate.load() : 0;
+}
+
+FAKE_API void fake_player_set_aout(libvlc_media_player_t *p, int present) {
+  if (p)
+    p->aout.store(present);
+  else
+    newPlayersHaveAout.store(present);
 }
 
 FAKE_API void libvlc_media_player_set_xwindow(libvlc_media_player_t *p, uint32_t drawable) {

@@ -6,6 +6,9 @@
 #include "FakeControl.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -660,5 +663,96 @@ TEST_F(MediaListFake, HandlersAndPlayerAreAssignedWhileLibvlcRaises) {
   raiser.join();
   EXPECT_GT(calls.load(), 0);
   EXPECT_TRUE(sawPlayer.load());
+  Deliver();
+}
+
+// --- the Qt signals -------------------------------------------------------------------
+
+// The item signals come once libvlc's call has returned and the list lock is given back,
+// before Add or Delete returns: their slots may call the list at once, and delete it. The
+// item stays alive until its signal has been emitted, a deleted one too.
+TEST_F(MediaListFake, ItemSignalsFollowTheListCallWithTheItemHeld) {
+  Watchdog watchdog(10, "item signals");
+  MakeList({"http://example.org/a.ts"});
+  auto refs = Control<int (*)(libvlc_media_t *)>("fake_media_refcount");
+  std::vector<std::string> order;
+  list->OnItemAdded = [&](QObject *, const QString &, void *, int32_t) { order.push_back("field added"); };
+  QObject::connect(list.get(), &TOrvaneMediaList::willAddItem, list.get(),
+                   [&](const QString &mrl, void *, int index) {
+                     order.push_back("willAdd " + mrl.toStdString() + " " + std::to_string(index));
+                   });
+  QObject::connect(list.get(), &TOrvaneMediaList::itemAdded, list.get(),
+                   [&](const QString &, void *, int index) {
+                     // The item is in and the lock given back: the list answers at once,
+                     // and its operations run at once.
+                     order.push_back("added, count " + std::to_string(list->Count()));
+                     if (index == 1)
+                       list->Add(QStringLiteral("http://example.org/from-slot.ts"));
+                   });
+  QObject::connect(list.get(), &TOrvaneMediaList::itemDeleted, list.get(),
+                   [&](const QString &mrl, void *item, int index) {
+                     order.push_back("deleted " + mrl.toStdString() + " " + std::to_string(index) +
+                                     " refs " + std::to_string(refs(static_cast<libvlc_media_t *>(item))));
+                   });
+  list->Add(QStringLiteral("http://example.org/b.ts"));
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       "field added", "willAdd http://example.org/b.ts 1", "added, count 2",
+                       "field added", "willAdd http://example.org/from-slot.ts 2", "added, count 3"}));
+  order.clear();
+  list->Delete(0);
+  ASSERT_EQ(order.size(), 1u);
+  // libvlc gave its reference up inside the remove: the signal's own keeps the item.
+  EXPECT_EQ(order[0], "deleted http://example.org/a.ts 0 refs 1");
+  for (const std::string &l : FakeApi::Lines())
+    EXPECT_EQ(l.find("not-locked"), std::string::npos) << l;
+
+  // Slots that delete the list: inside Add, and at the first of Clear's items.
+  for (bool inClear : {false, true}) {
+    SCOPED_TRACE(inClear ? "Clear" : "Add");
+    QPointer<TOrvaneMediaList> watched(list.get());
+    if (inClear) {
+      QObject::connect(list.get(), &TOrvaneMediaList::itemDeleted, list.get(), [&] { list.reset(); });
+      watched->Clear();
+    } else {
+      QObject::connect(list.get(), &TOrvaneMediaList::itemAdded, list.get(), [&] { list.reset(); });
+      watched->Add(QStringLiteral("http://example.org/c.ts"));
+    }
+    EXPECT_TRUE(watched.isNull());
+    Deliver();
+    MakeList({"http://example.org/a.ts", "http://example.org/b.ts"});
+  }
+}
+
+TEST_F(MediaListFake, ListPlayerSignalsArriveOnTheGuiThread) {
+  MakeList({"http://example.org/a.ts", "http://example.org/b.ts"});
+  list->Play();
+  QSignalSpy next(list.get(), &TOrvaneMediaList::nextItemSet);
+  QSignalSpy played(list.get(), &TOrvaneMediaList::played);
+  bool offGui = false;
+  libvlc_media_t *item = nullptr;
+  auto refs = Control<int (*)(libvlc_media_t *)>("fake_media_refcount");
+  int refsInSlot = -1;
+  QObject::connect(list.get(), &TOrvaneMediaList::nextItemSet, list.get(), [&](const QString &, void *i, int) {
+    offGui = offGui || QThread::currentThread() != qApp->thread();
+    item = static_cast<libvlc_media_t *>(i);
+    refsInSlot = refs(item);
+  });
+  Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread")(list->ListPlayerHandle);
+  EXPECT_EQ(next.count(), 0) << "carried over to the GUI thread, not emitted on libvlc's";
+  Deliver();
+  ASSERT_EQ(next.count(), 1);
+  EXPECT_FALSE(offGui);
+  EXPECT_EQ(next.at(0).at(0).toString(), QStringLiteral("http://example.org/b.ts"));
+  EXPECT_EQ(next.at(0).at(2).toInt(), 1);
+  EXPECT_EQ(refsInSlot, 3) << "the list's, the media player's and the signal's own";
+  // Inside Next on the GUI thread too: later, from the event loop (libvlc's lock is held).
+  list->Next(); // past the end: Played
+  EXPECT_EQ(played.count(), 0);
+  Deliver();
+  EXPECT_EQ(played.count(), 1);
+
+  // Queued signals go with the list, and give their items back.
+  Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread")(list->ListPlayerHandle);
+  list.reset();
   Deliver();
 }

@@ -26,9 +26,11 @@
 #include <QtDesigner/QDesignerPropertyEditorInterface>
 #include <QtDesigner/QDesignerComponents>
 #include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormEditorPluginInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerFormWindowManagerInterface>
 #include <QtDesigner/QDesignerIntegration>
+#include <QtDesigner/QDesignerMemberSheetExtension>
 #include <QtDesigner/QDesignerPropertySheetExtension>
 #include <QtDesigner/QDesignerWidgetBoxInterface>
 #include <QtDesigner/QDesignerWidgetDataBaseInterface>
@@ -116,6 +118,10 @@ const Published kPublished[] = {
     {"LastAudioOutputDeviceId", false, nullptr, {}},
     {"DragKind", true, "TDragKind", {"dkDrag", "dkDock"}},
     {"DragMode", true, "TDragMode", {"dmManual", "dmAutomatic"}},
+    {"Volume", true, nullptr, {}},
+    {"Muted", true, nullptr, {}},
+    {"PlaybackRate", true, nullptr, {}},
+    {"FullScreenOnDblClick", true, nullptr, {}},
 };
 
 void ExpectPublishedProperties(const QObject *player) {
@@ -239,6 +245,10 @@ TEST(DesignerPlugin, OffersThePlayerAndMakesItInDesignMode) {
       {"MouseEventsHandler", 1, 1},
       {"DragKind", 1, 1},
       {"DragMode", 1, 1},
+      {"Volume", 140, 100},  // clamped to 0..100
+      {"Muted", true, true},
+      {"PlaybackRate", 1.5, 1.5},
+      {"FullScreenOnDblClick", true, true},
   };
   for (const Edit &edit : edits) {
     SCOPED_TRACE(edit.name);
@@ -286,6 +296,11 @@ TEST(DesignerForm, OffersLoadsEditsAndSavesThePlayer) {
   QDesignerComponents::initializeResources();
   QDesignerFormEditorInterface *core = QDesignerComponents::createFormEditor(nullptr);
   QDesignerComponents::initializePlugins(core);
+  // Designer's own editors (the signal/slot editor among them), as Designer starts them.
+  for (QObject *plugin : QPluginLoader::staticInstances())
+    if (auto *editorPlugin = qobject_cast<QDesignerFormEditorPluginInterface *>(plugin))
+      if (!editorPlugin->isInitialized())
+        editorPlugin->initialize(core);
   new QDesignerIntegration(core, core);
   QWidget host;
   QDesignerWidgetBoxInterface *box = QDesignerComponents::createWidgetBox(core, &host);
@@ -315,6 +330,8 @@ TEST(DesignerForm, OffersLoadsEditsAndSavesThePlayer) {
 
   // The form with the player, loaded as Designer opens a file.
   QDesignerFormWindowInterface *window = core->formWindowManager()->createFormWindow(&host);
+  // Added as Designer adds it, so that its tools (the signal/slot editor) attach to it.
+  core->formWindowManager()->addFormWindow(window);
   window->setFileName(FormPath());
   const QString original = ReadFile(FormPath());
   QString error;
@@ -366,6 +383,31 @@ TEST(DesignerForm, OffersLoadsEditsAndSavesThePlayer) {
   EXPECT_EQ(shown.value(QStringLiteral("TitleShowPos")), QLatin1String("plvPosBottom"));
   EXPECT_EQ(shown.value(QStringLiteral("SnapShotFmt")), QLatin1String("jpg"));
 
+  // The signal/slot editor lists what the member sheet shows: every signal of the player,
+  // and its slots.
+  auto *members = qt_extension<QDesignerMemberSheetExtension *>(core->extensionManager(), player);
+  ASSERT_NE(members, nullptr);
+  const QMetaObject *meta = player->metaObject();
+  int signalCount = 0;
+  for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+    const QMetaMethod m = meta->method(i);
+    if (m.methodType() != QMetaMethod::Signal && m.methodType() != QMetaMethod::Slot)
+      continue;
+    const QString signature = QString::fromLatin1(m.methodSignature());
+    SCOPED_TRACE(signature.toStdString());
+    const int index = members->indexOf(signature);
+    ASSERT_GE(index, 0) << "not in the signal/slot editor";
+    EXPECT_TRUE(members->isVisible(index));
+    EXPECT_EQ(members->isSignal(index), m.methodType() == QMetaMethod::Signal);
+    signalCount += m.methodType() == QMetaMethod::Signal;
+  }
+  EXPECT_GE(signalCount, 40);
+  for (const char *name : {"mediaPlayerTimeChanged(qint64)", "stateChanged(libvlc_state_t)",
+                           "volumeChanged(int)", "fullScreenChanged(bool)"})
+    EXPECT_TRUE(members->isSignal(members->indexOf(QLatin1String(name)))) << name;
+  for (const char *name : {"SetVolume(int)", "SetFullScreen(bool)", "ToggleFullScreen()"})
+    EXPECT_TRUE(members->isSlot(members->indexOf(QLatin1String(name)))) << name;
+
   // Saved as Designer saves it: the changed values stay, with their enum keys.
   const QString saved = window->contents();
   const QMap<QString, QString> before = FormProperties(original, QStringLiteral("Player"));
@@ -375,6 +417,9 @@ TEST(DesignerForm, OffersLoadsEditsAndSavesThePlayer) {
     EXPECT_EQ(after.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
   EXPECT_EQ(after.value(QStringLiteral("TitleShowPos")), QLatin1String("<enum>Orvane::plvPosBottom"));
   EXPECT_TRUE(saved.contains(QLatin1String("<header>OrvanePlayerUnit.h</header>")));
+  // Designer keeps only connections whose signals and slots it finds on the classes.
+  for (const char *member : {"<signal>fullScreenChanged(bool)</signal>", "<slot>SetVolume(int)</slot>"})
+    EXPECT_TRUE(saved.contains(QLatin1String(member))) << member << " lost:\n" << saved.toStdString();
   const QString out = Env("ORVANE_SAVED_FORM");
   QDir().mkpath(QFileInfo(out).absolutePath());
   QFile outFile(out);

@@ -4,9 +4,13 @@
 #   package_test.sh install  <build dir> <prefix> <libdir>
 #   package_test.sh cmake    <source dir> <work dir> <prefix> [<cmake args>...] -- [<program> <args>...]...
 #   package_test.sh pkgconf  <source file> <work dir> <prefix> <libdir> <c++ compiler> <media file>
+#   package_test.sh readme   <README.md> <work dir> <prefix> <libdir> <media file>
 # "cmake" configures and builds a project against the prefix, checks that it found the
 # package there and linked the prefix's libraries, then runs each listed program of its
-# build folder; programs are separated by "--".
+# build folder; programs are separated by "--". "readme" takes the first program out of the
+# README (each block after a "<!-- example: <file> -->" line), builds it as the README says,
+# with CMake and with its pkg-config lines, and plays the media file with each build: the
+# program's caption must show a playing time of a second or more.
 set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -34,6 +38,38 @@ run_programs() { # work dir, then programs separated by --
     echo "--- running ${cmd[*]}"
     (cd "$dir" && "./${cmd[0]}" "${cmd[@]:1}") || fail "${cmd[0]} exited with $?"
   done
+}
+
+# The README's files: the fenced block after each "<!-- example: <name> -->" line.
+extract_examples() { # readme, out dir
+  awk -v out="$2" '
+    /^<!-- example: [^ ]+ -->$/ { name = $3; want = 1; next }
+    want && /^```/ { want = 0; file = out "/" name; system("mkdir -p \"$(dirname \"" file "\")\""); printf "" > file; inblock = 1; next }
+    inblock && /^```$/ { inblock = 0; close(file); next }
+    inblock { print > file }
+  ' "$1"
+}
+
+# Runs a program of the README on the media file until its caption shows at least a second
+# of playing time (at most 30 s), then ends it.
+plays() { # program, media file
+  local log pid
+  log=$(mktemp)
+  "$1" "$2" 2>"$log" &
+  pid=$!
+  local shown=
+  for _ in $(seq 1 300); do
+    if xdotool search --onlyvisible --name '^myplayer 00:00:0[1-9]' >/dev/null 2>&1; then
+      shown=yes; break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  grep '^libvlc: ' "$log" >&2 && fail "$1 reported an error"
+  rm -f "$log"
+  [ -n "$shown" ] || fail "$1 showed no playing time of a second within 30 s"
+  echo "$1 plays $2"
 }
 
 case "${1:-}" in
@@ -104,8 +140,25 @@ case "${1:-}" in
     check_links_prefix "$work/orvane_consumer_pc" "$prefix"
     run_programs "$work" orvane_consumer_pc "$media"
     ;;
+  readme)
+    readme=$2 work=$3 prefix=$4 libdir=$5 media=$6
+    rm -rf "$work"; mkdir -p "$work"
+    extract_examples "$readme" "$work/readme"
+    for f in CMakeLists.txt main.cpp MainForm.h MainForm.cpp MainForm.ui; do
+      [ -s "$work/readme/myplayer/$f" ] || fail "the README gives no myplayer/$f"
+    done
+    [ -s "$work/readme/pkg-config" ] || fail "the README gives no pkg-config lines"
+    # With CMake, configured as the README says for a prefix that is not a standard one.
+    "$0" cmake "$work/readme/myplayer" "$work/cmake" "$prefix"
+    plays "$work/cmake/myplayer" "$media"
+    # With the README's pkg-config lines, run as they stand in the program's folder.
+    cp -r "$work/readme/myplayer" "$work/pkgconfig"
+    (cd "$work/pkgconfig" && PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" bash -eu "$work/readme/pkg-config")
+    check_links_prefix "$work/pkgconfig/myplayer" "$prefix"
+    plays "$work/pkgconfig/myplayer" "$media"
+    ;;
   *)
-    sed -n '2,10p' "$0" >&2
+    sed -n '2,14p' "$0" >&2
     exit 2
     ;;
 esac

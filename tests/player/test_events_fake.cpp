@@ -23,6 +23,7 @@
 #include "FakeControl.h"
 #include "OrvaneLogRecord.h"
 #include "OrvanePlayerUnit.h"
+#include "EventRecords.h"
 #include "PlayerTestSupport.h"
 
 using namespace PlayerTest;
@@ -191,49 +192,6 @@ struct Row {
   libvlc_event_t event;
   const char *expected;
 };
-
-libvlc_event_t Ev(int type) {
-  libvlc_event_t e{};
-  e.type = type;
-  return e;
-}
-libvlc_event_t Time(int type, int64_t t) {
-  libvlc_event_t e = Ev(type);
-  if (type == libvlc_MediaPlayerTimeChanged)
-    e.u.media_player_time_changed.new_time = t;
-  else
-    e.u.media_player_length_changed.new_length = t;
-  return e;
-}
-libvlc_event_t Int(int type, int v) {
-  libvlc_event_t e = Ev(type);
-  switch (type) {
-  case libvlc_MediaPlayerSeekableChanged: e.u.media_player_seekable_changed.new_seekable = v; break;
-  case libvlc_MediaPlayerPausableChanged: e.u.media_player_pausable_changed.new_pausable = v; break;
-  case libvlc_MediaPlayerTitleChanged: e.u.media_player_title_changed.new_title = v; break;
-  case libvlc_MediaPlayerVout: e.u.media_player_vout.new_count = v; break;
-  case libvlc_MediaPlayerScrambledChanged: e.u.media_player_scrambled_changed.new_scrambled = v; break;
-  case libvlc_MediaPlayerChapterChanged: e.u.media_player_chapter_changed.new_chapter = v; break;
-  default: break;
-  }
-  return e;
-}
-libvlc_event_t Float(int type, float v) {
-  libvlc_event_t e = Ev(type);
-  switch (type) {
-  case libvlc_MediaPlayerBuffering: e.u.media_player_buffering.new_cache = v; break;
-  case libvlc_MediaPlayerPositionChanged: e.u.media_player_position_changed.new_position = v; break;
-  case libvlc_MediaPlayerAudioVolume: e.u.media_player_audio_volume.volume = v; break;
-  default: break;
-  }
-  return e;
-}
-libvlc_event_t Es(int type, libvlc_track_type_t t, int id) {
-  libvlc_event_t e = Ev(type);
-  e.u.media_player_es_changed.i_type = t;
-  e.u.media_player_es_changed.i_id = id;
-  return e;
-}
 
 const Row Rows[] = {
     {"TimeBelow32Bits", Time(libvlc_MediaPlayerTimeChanged, 90061001), "time 90061001"},

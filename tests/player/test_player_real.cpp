@@ -24,6 +24,7 @@
 
 #include "OrvanePlayerUnit.h"
 #include "PlayerTestSupport.h"
+#include "support/ScreenSupport.h"
 
 using namespace PlayerTest;
 using namespace Orvane;
@@ -82,30 +83,12 @@ protected:
   TOrvanePlayer *panel = nullptr;
 };
 
-/// Share of the image's pixels close to a colour.
-double Share(const QImage &img, QRgb colour) {
-  if (img.isNull())
-    return 0;
-  int hits = 0;
-  const int step = 4;
-  int total = 0;
-  for (int y = 0; y < img.height(); y += step)
-    for (int x = 0; x < img.width(); x += step) {
-      const QRgb p = img.pixel(x, y);
-      ++total;
-      if (std::abs(qRed(p) - qRed(colour)) < 60 && std::abs(qGreen(p) - qGreen(colour)) < 60 &&
-          std::abs(qBlue(p) - qBlue(colour)) < 60)
-        ++hits;
-    }
-  return total ? double(hits) / total : 0;
-}
-
 /// The test pattern's bars: yellow, cyan, magenta, green, each on a good part of the picture.
 void ExpectTestPattern(const QImage &img) {
   ASSERT_FALSE(img.isNull());
   for (QRgb c : {qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(255, 0, 255), qRgb(0, 255, 0)})
-    EXPECT_GT(Share(img, c), 0.03) << "colour " << std::hex << c << " missing";
-  EXPECT_LT(Share(img, qRgb(0, 0, 0)), 0.5) << "mostly black: no video in the panel";
+    EXPECT_GT(ColourShare(img, c), 0.03) << "colour " << std::hex << c << " missing";
+  EXPECT_LT(ColourShare(img, qRgb(0, 0, 0)), 0.5) << "mostly black: no video in the panel";
 }
 
 TEST_F(RealPlayer, PlaysTheVideoInsideThePanelAndFollowsItsSize) {

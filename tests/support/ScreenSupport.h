@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QSet>
 
+#include <cstdlib>
+
 namespace OrvaneTest {
 
 /// A rectangle of a window (window 0: the whole screen) as the screen shows it.
@@ -43,6 +45,22 @@ inline double MeanBrightness(const QImage &img) {
     for (int c = 0; c < s.width(); ++c)
       sum += qGray(s.pixel(c, r));
   return sum / (s.width() * s.height());
+}
+
+/// Share of the image's pixels (every fourth in both directions) close to a colour.
+inline double ColourShare(const QImage &img, QRgb colour) {
+  if (img.isNull())
+    return 0;
+  int hits = 0, total = 0;
+  for (int y = 0; y < img.height(); y += 4)
+    for (int x = 0; x < img.width(); x += 4) {
+      const QRgb p = img.pixel(x, y);
+      ++total;
+      if (std::abs(qRed(p) - qRed(colour)) < 60 && std::abs(qGreen(p) - qGreen(colour)) < 60 &&
+          std::abs(qBlue(p) - qBlue(colour)) < 60)
+        ++hits;
+    }
+  return total ? double(hits) / total : 0;
 }
 
 } // namespace OrvaneTest

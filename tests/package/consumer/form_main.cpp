@@ -1,7 +1,11 @@
 // orvane_form_consumer <media file>: the form that Qt Designer saved (ui_PlayerForm.h, made
-// by uic) holds a player whose properties were changed in Designer. Exits 3 when a value
-// did not come through, else plays the file like orvane_consumer.
+// by uic) holds a player whose properties were changed in Designer, and two connections made
+// in Designer's signal/slot editor (a slider to the player's SetVolume, the player's
+// fullScreenChanged to a check box). Exits 3 when a value or a connection did not come
+// through, else plays the file like orvane_consumer.
 #include <QApplication>
+#include <QCheckBox>
+#include <QSlider>
 #include <QWidget>
 #include <cstdio>
 
@@ -42,6 +46,15 @@ int main(int argc, char **argv) {
              QStringList({"--vout=dummy", "--aout=dummy", "--gl=none", "--gles2=none"}),
          "StartOptions --vout=dummy --aout=dummy --gl=none --gles2=none");
   expect(player.UseEvents(), "UseEvents true (not in the form)");
+  expect(player.Volume() == 40, "Volume 40");
+  expect(player.FullScreenOnDblClick(), "FullScreenOnDblClick true");
+  ui.VolumeSlider->setValue(25);
+  expect(player.Volume() == 25, "the slider's valueChanged(int) reaches SetVolume(int)");
+  form.show();
+  player.SetFullScreen(true);
+  expect(ui.FullScreenBox->isChecked(), "fullScreenChanged(bool) reaches the check box");
+  player.SetFullScreen(false);
+  expect(!ui.FullScreenBox->isChecked() && !player.isWindow(), "back from full screen");
   if (wrong)
     return 3;
   std::printf("form values as saved\n");
