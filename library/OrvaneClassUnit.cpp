@@ -214,9 +214,14 @@ std::unique_ptr<TArgcArgs> TOrvane::BuildArguments(const std::vector<std::string
 
   if (version < LIBVLC_V2_1_0)
     args->Add(TitleShow ? "--video-title-show" : "--no-video-title-show", true, false);
-  if (version >= LIBVLC_V1_1_0)
+  // The logo and the marquee. libvlc 3 starts each of them itself when the program first
+  // enables it (libvlc_video_set_logo_int, libvlc_video_set_marquee_int with Enable), before
+  // or during playback; started with the instance they would blend into every picture,
+  // which costs a copy of each picture whether or not anything is shown. Older libvlc
+  // versions need them at start.
+  if (version >= LIBVLC_V1_1_0 && version < LIBVLC_V3_0_0)
     args->Add("--sub-filter=logo:marq", true, false);
-  if (version >= LIBVLC_V2_0_0)
+  if (version >= LIBVLC_V2_0_0 && version < LIBVLC_V3_0_0)
     args->Add("--sub-source=marq", true, false);
   return args;
 }

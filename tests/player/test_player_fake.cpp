@@ -326,15 +326,13 @@ TEST_F(FakePlayer, AnOwnerThatIsNoWidgetDestroysThePanel) {
 // --- start options --------------------------------------------------------------------
 
 const std::vector<std::string> FixedHead = {"--ignore-config", "--intf=dummy", "--quiet"};
-const std::vector<std::string> VersionTail = {"--sub-filter=logo:marq", "--sub-source=marq"};
-
-// The vector for libvlc 3: no program name first, and no --overlay, which it no longer knows.
+// The vector for libvlc 3: no program name first, no --overlay, which it no longer knows, and
+// no logo and marquee options (libvlc 3 starts them when they are first enabled).
 std::vector<std::string> Vector(std::vector<std::string> middle) {
   std::vector<std::string> v = FixedHead;
   for (const std::string &o : middle)
     if (o != "--overlay" && o != "--no-overlay")
       v.push_back(o);
-  v.insert(v.end(), VersionTail.begin(), VersionTail.end());
   return v;
 }
 
