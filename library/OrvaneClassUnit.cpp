@@ -171,6 +171,19 @@ void TOrvane::AddStartOption(const std::string &option) {
   Options.push_back(option);
 }
 
+void TOrvane::AddPreferredStartOption(const std::string &option, uint32_t sinceVersion) {
+  if (!option.empty())
+    FPreferredOptions.push_back({option, sinceVersion});
+}
+
+bool TOrvane::HasPreferredOptions() {
+  const uint32_t version = GetLibVersion();
+  for (const TPreferredOption &p : FPreferredOptions)
+    if (version >= p.sinceVersion)
+      return true;
+  return false;
+}
+
 namespace {
 
 // Options that libvlc stopped knowing, with the version that dropped them: libvlc warns
@@ -194,7 +207,8 @@ bool IsRetired(const std::string &option, uint32_t version) {
 
 } // namespace
 
-std::unique_ptr<TArgcArgs> TOrvane::BuildArguments(const std::vector<std::string> &options) {
+std::unique_ptr<TArgcArgs> TOrvane::BuildArguments(const std::vector<std::string> &options,
+                                                   bool withPreferred) {
   const uint32_t version = GetLibVersion();
   // libvlc before 1.1.0 takes argv[0] as the program's name, and gets the libvlc folder
   // there. From 1.1.0 on libvlc puts its own name first and would take the folder for an
@@ -211,6 +225,10 @@ std::unique_ptr<TArgcArgs> TOrvane::BuildArguments(const std::vector<std::string
     if (!IsRetired(option, version))
       known.push_back(option);
   args->AddStrings(known, true, false);
+  if (withPreferred)
+    for (const TPreferredOption &p : FPreferredOptions)
+      if (version >= p.sinceVersion)
+        args->Add(p.option, true, false);
 
   if (version < LIBVLC_V2_1_0)
     args->Add(TitleShow ? "--video-title-show" : "--no-video-title-show", true, false);
@@ -234,8 +252,14 @@ libvlc_instance_t *TOrvane::GetInstanceHandle() {
   if (!LibVlcLastError.empty())
     return nullptr;
 
-  auto args = BuildArguments(Options);
+  auto args = BuildArguments(Options, true);
   InstanceHandle = libvlc_new(args->ArgCount(), args->ArgVector());
+  // libvlc refuses an option that no module of it owns: without the preferred ones, the
+  // instance is made as it would be without them.
+  if (!InstanceHandle && HasPreferredOptions()) {
+    args = BuildArguments(Options, false);
+    InstanceHandle = libvlc_new(args->ArgCount(), args->ArgVector());
+  }
   if (!InstanceHandle) {
     // libvlc says why only on its standard error.
     if (FStartError.empty() || FStartErrorOptions != Options) {
@@ -257,7 +281,8 @@ std::string TOrvane::DescribeStartFailure() {
   // that fails ends with the option at fault. Each try is a whole libvlc start (a few ms);
   // this runs only after a failure, once per set of options.
   auto starts = [this](size_t n) {
-    auto args = BuildArguments(std::vector<std::string>(Options.begin(), Options.begin() + n));
+    auto args =
+        BuildArguments(std::vector<std::string>(Options.begin(), Options.begin() + n), false);
     libvlc_instance_t *probe = libvlc_new(args->ArgCount(), args->ArgVector());
     if (probe)
       libvlc_release(probe);
