@@ -1,5 +1,10 @@
-// The cost of loading the real libvlc: the whole loader (libvlccore and libvlc opened, the
-// version read, the 296 lookups) against opening the same two libraries alone.
+// The cost of loading the real libvlc: the whole loader as a program runs it
+// (LoadLibVlcDefault: the directory and the two files found, libvlccore and libvlc opened,
+// the version read, the 296 lookups) against opening the same two libraries alone.
+//
+// Two directories: the system's as it is, and a copy of it without the development links
+// libvlc.so and libvlccore.so (links to every other entry), which is how a machine without
+// libvlc's development package has it: the loader must find libvlc.so.N and libvlccore.so.N.
 //
 // A library is opened for real only once per process (later dlopen calls only count
 // references), so each measurement runs in a fresh child process: this program runs itself
@@ -10,16 +15,19 @@
 // the loaded libvlc (each run looks every export up again, as the loader does once).
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
@@ -31,22 +39,29 @@ namespace {
 std::string self;
 
 int RunChild(const char *mode) {
-  // Paths are found before the clock starts: both kinds of child open the same two files.
-  const std::string dir = Orvane::GetInstallDir();
-  const std::string core = dir + "/" + Orvane::GetLibraryFileName(dir, "libvlccore");
-  const std::string vlc = dir + "/" + Orvane::GetLibraryFileName(dir, "libvlc");
+  const bool load = std::strcmp(mode, "load") == 0;
+  // The other kinds of child get the paths before the clock starts: they open the same two
+  // files that the loader opens.
+  std::string dir, core, vlc;
+  if (!load) {
+    dir = Orvane::GetInstallDir();
+    core = dir + "/" + Orvane::GetLibraryFileName(dir, "libvlccore");
+    vlc = dir + "/" + Orvane::GetLibraryFileName(dir, "libvlc");
+  }
   const auto start = std::chrono::steady_clock::now();
   bool ok = false;
   if (std::strcmp(mode, "find") == 0) {
-    // What the loader does before opening anything: the file names and the word size.
-    ok = !Orvane::GetLibraryFileName(dir, "libvlccore").empty() &&
-         !Orvane::GetLibraryFileName(dir, "libvlc").empty() &&
+    // What the loader does before opening anything: the directory, the file names and the
+    // word size.
+    const std::string found = Orvane::GetInstallDir();
+    ok = !Orvane::GetLibraryFileName(found, "libvlccore").empty() &&
+         !Orvane::GetLibraryFileName(found, "libvlc").empty() &&
          Orvane::GetLibraryBitness(vlc) == Orvane::GetProgramBitness();
   } else if (std::strcmp(mode, "dlopen") == 0) {
     // Opened the way the loader opens them.
     ok = dlopen(core.c_str(), RTLD_NOW | RTLD_GLOBAL) && dlopen(vlc.c_str(), RTLD_NOW | RTLD_GLOBAL);
-  } else if (std::strcmp(mode, "load") == 0) {
-    Orvane::LoadLibVlc(dir);
+  } else if (load) {
+    Orvane::LoadLibVlcDefault();
     ok = Orvane::LibVlcLastError.empty();
   }
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -54,6 +69,51 @@ int RunChild(const char *mode) {
   std::printf("%lld\n", static_cast<long long>(ns));
   return ok ? 0 : 1;
 }
+
+// A copy of the system's libvlc directory without the development links: a link to every
+// other entry. Made once, removed at exit; empty when it cannot be made.
+class TDirectoryWithoutDevLinks {
+public:
+  const std::string &Path() {
+    if (!made) {
+      made = true;
+      Make();
+    }
+    return path;
+  }
+  ~TDirectoryWithoutDevLinks() {
+    for (const std::string &link : links)
+      unlink(link.c_str());
+    if (!path.empty())
+      rmdir(path.c_str());
+  }
+
+private:
+  void Make() {
+    const std::string source = Orvane::GetInstallDir();
+    char name[] = "/tmp/orvane-loader-XXXXXX";
+    if (source.empty() || !mkdtemp(name))
+      return;
+    path = name;
+    DIR *dir = opendir(source.c_str());
+    if (!dir)
+      return;
+    while (const dirent *entry = readdir(dir)) {
+      const std::string file = entry->d_name;
+      if (file == "." || file == ".." || file == "libvlc.so" || file == "libvlccore.so")
+        continue;
+      const std::string link = path + "/" + file;
+      if (symlink((source + "/" + file).c_str(), link.c_str()) == 0)
+        links.push_back(link);
+    }
+    closedir(dir);
+  }
+  bool made = false;
+  std::string path;
+  std::vector<std::string> links;
+};
+
+TDirectoryWithoutDevLinks withoutDevLinks;
 
 // Runs one child and returns the time it measured, in seconds; negative on failure.
 double TimeChild(const char *mode) {
@@ -85,30 +145,51 @@ double TimeChild(const char *mode) {
   return std::strtod(out.c_str(), nullptr) / 1e9;
 }
 
-// Iteration time: the whole load. Counters: the opening alone, the finding of the files
-// alone (each in a child of its own) and the share that the whole load adds to the opening.
-void BM_WholeLoadVsDlopen(benchmark::State &state) {
-  double findTotal = 0, dlopenTotal = 0, loadTotal = 0;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Iteration time: the whole load. Counters, as medians: the opening alone, the finding of
+// the files alone (each in a child of its own), the whole load, and the ratio of the whole
+// load to the opening of the same round, where a change of machine load hits both.
+void BM_WholeLoadVsDlopen(benchmark::State &state, bool noDevLinks) {
+  if (noDevLinks) {
+    const std::string &dir = withoutDevLinks.Path();
+    if (dir.empty()) {
+      state.SkipWithError("cannot make the directory without development links");
+      return;
+    }
+    setenv("ORVANE_LIBVLC_DIR", dir.c_str(), 1);
+  } else {
+    unsetenv("ORVANE_LIBVLC_DIR");
+  }
+  std::vector<double> finds, dlopens, loads, ratios;
   for (auto _ : state) {
     const double f = TimeChild("find");
     const double d = TimeChild("dlopen");
     const double l = TimeChild("load");
     if (f < 0 || d < 0 || l < 0) {
       state.SkipWithError("child failed");
-      return;
+      break;
     }
-    findTotal += f;
-    dlopenTotal += d;
-    loadTotal += l;
+    finds.push_back(f);
+    dlopens.push_back(d);
+    loads.push_back(l);
+    ratios.push_back(l / d);
     state.SetIterationTime(l);
   }
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["find_us"] = findTotal / iterations * 1e6;
-  state.counters["dlopen_us"] = dlopenTotal / iterations * 1e6;
-  state.counters["load_us"] = loadTotal / iterations * 1e6;
-  state.counters["added_pct"] = (loadTotal - dlopenTotal) / dlopenTotal * 100;
+  unsetenv("ORVANE_LIBVLC_DIR");
+  state.counters["find_us"] = Median(finds) * 1e6;
+  state.counters["dlopen_us"] = Median(dlopens) * 1e6;
+  state.counters["load_us"] = Median(loads) * 1e6;
+  state.counters["load_x"] = Median(ratios);
 }
-BENCHMARK(BM_WholeLoadVsDlopen)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+BENCHMARK_CAPTURE(BM_WholeLoadVsDlopen, system_dir, false)
+    ->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+BENCHMARK_CAPTURE(BM_WholeLoadVsDlopen, without_dev_links, true)
+    ->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 
 // The filling procedure of the loader on the loaded libvlc: 295 lookups (libvlc_get_version
 // was looked up before the version check). Against dlopen_us above this is the share that

@@ -8,12 +8,18 @@
 //
 // Figures per run: TTFF, the time from starting the child to the first picture inside its
 // video area of the framebuffer (the benchmark's own Xvfb writes its screen to a file, which
-// is mapped and watched); CPU time (user + system) and peak RSS of the child, from wait4.
+// is mapped and watched); CPU time (user + system) and peak RSS of the child, from wait4;
+// the user-space instructions and cycles of all its threads, where the kernel offers
+// performance counters (instructions hardly depend on the machine's load).
+// And "to play": from the start to the return of the play call, as the child reports it, which
+// tells the program's own start (libvlc's instance included) from libvlc's way to the picture.
 // Each benchmark ends with the medians of both sides and the median of the paired ratios
 // (panel / bare); the table at the end repeats them.
 //
 // Outputs: "x11" starts both with "--gl=none --gles2=none" (libvlc's X11 output); "default"
-// gives no video option, so each side gets the output that it chooses by default.
+// gives no video option, so each side gets the output that it chooses by default: the bare
+// embed libvlc's own (OpenGL, in software without a GPU), the panel the X11 outputs where
+// OpenGL would render in software.
 //
 // Environment: ORVANE_BENCH_PLAYBACK_SECONDS (clip length, default 10),
 // ORVANE_BENCH_PLAYBACK_ROUNDS (pairs per benchmark, default 5), ORVANE_BENCH_MEDIA_DIR (where
@@ -22,12 +28,14 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <linux/perf_event.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,7 +267,33 @@ struct Sample {
   double ttff = 0; // s
   double cpu = 0;  // s
   double rssMiB = 0;
+  double instructions = 0; // user space, all threads; 0 without performance counters
+  double cycles = 0;
+  double toPlay = 0; // s, from the start to the return of the play call
 };
+
+/// A hardware counter of a process and the threads it starts afterwards, user space only;
+/// -1 where the kernel offers none (no PMU, perf_event_paranoid).
+int OpenCounter(pid_t pid, uint64_t config) {
+  perf_event_attr attr{};
+  attr.size = sizeof attr;
+  attr.type = PERF_TYPE_HARDWARE;
+  attr.config = config;
+  attr.exclude_kernel = 1;
+  attr.exclude_hv = 1;
+  attr.inherit = 1;
+  return static_cast<int>(syscall(SYS_perf_event_open, &attr, pid, -1, -1, PERF_FLAG_FD_CLOEXEC));
+}
+
+/// The count, once the process has ended (its threads' counts are added as they end).
+double ReadCounter(int fd) {
+  uint64_t value = 0;
+  if (fd < 0 || read(fd, &value, sizeof value) != sizeof value)
+    value = 0;
+  if (fd >= 0)
+    close(fd);
+  return double(value);
+}
 
 /// Runs a child on the media; false with the reason in error when it did not play through.
 bool RunChild(const std::string &program, const std::string &media,
@@ -302,24 +336,37 @@ bool RunChild(const std::string &program, const std::string &media,
     return false;
   }
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  // Opened once the child runs (posix_spawn returns after its exec): what the dynamic loader
+  // does before that, the same for both children, is not counted.
+  const int instructions = OpenCounter(pid, PERF_COUNT_HW_INSTRUCTIONS);
+  const int cycles = OpenCounter(pid, PERF_COUNT_HW_CPU_CYCLES);
 
-  // Read the area line, then watch the area until the first picture or the child's end.
+  // Read the child's lines ("area x y w h", then "played <steady clock ns>") and watch the
+  // area until the first picture or the child's end.
   std::string out;
   int x = 0, y = 0, w = 0, h = 0;
   bool haveArea = false, pictured = false;
+  long long playedNs = -1;
+  auto readLines = [&] {
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+      out.append(buf, size_t(n));
+    size_t nl;
+    while ((nl = out.find('\n')) != std::string::npos) {
+      const std::string line = out.substr(0, nl);
+      out.erase(0, nl + 1);
+      if (std::sscanf(line.c_str(), "area %d %d %d %d", &x, &y, &w, &h) == 4)
+        haveArea = true;
+      else
+        std::sscanf(line.c_str(), "played %lld", &playedNs);
+    }
+  };
   int status = 0;
   rusage usage{};
   pid_t ended = 0;
   while (true) {
-    if (!haveArea) {
-      char buf[256];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n > 0)
-        out.append(buf, size_t(n));
-      const size_t nl = out.find('\n');
-      if (nl != std::string::npos)
-        haveArea = std::sscanf(out.c_str(), "area %d %d %d %d", &x, &y, &w, &h) == 4;
-    }
+    readLines();
     if (haveArea && !pictured && display->ShowsPicture(x, y, w, h)) {
       pictured = true;
       sample.ttff = std::chrono::duration<double>(Clock::now() - start).count();
@@ -333,7 +380,14 @@ bool RunChild(const std::string &program, const std::string &media,
       break;
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
+  readLines();
+  if (playedNs >= 0)
+    sample.toPlay =
+        double(playedNs - std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              start.time_since_epoch()).count()) / 1e9;
   close(fds[0]);
+  sample.instructions = ReadCounter(instructions);
+  sample.cycles = ReadCounter(cycles);
   if (ended != pid) {
     error = "lost the child";
     return false;
@@ -363,7 +417,8 @@ double Median(std::vector<double> v) {
 }
 
 struct Summary {
-  double panel[3], bare[3], ratio[3]; // TTFF ms, CPU s, RSS MiB
+  // TTFF ms, CPU s, RSS MiB, user instructions (G), user cycles (G), to play ms
+  double panel[6], bare[6], ratio[6];
 };
 std::map<std::string, Summary> summaries;
 
@@ -409,6 +464,9 @@ void BM_Playback(benchmark::State &state, const Media &media, bool x11) {
   figure(0, [](const Sample &x) { return x.ttff * 1000; });
   figure(1, [](const Sample &x) { return x.cpu; });
   figure(2, [](const Sample &x) { return x.rssMiB; });
+  figure(3, [](const Sample &x) { return x.instructions / 1e9; });
+  figure(4, [](const Sample &x) { return x.cycles / 1e9; });
+  figure(5, [](const Sample &x) { return x.toPlay * 1000; });
   state.counters["ttff_ms"] = s.panel[0];
   state.counters["bare_ttff_ms"] = s.bare[0];
   state.counters["ttff_x"] = s.ratio[0];
@@ -418,6 +476,12 @@ void BM_Playback(benchmark::State &state, const Media &media, bool x11) {
   state.counters["rss_MiB"] = s.panel[2];
   state.counters["bare_rss_MiB"] = s.bare[2];
   state.counters["rss_x"] = s.ratio[2];
+  state.counters["to_play_ms"] = s.panel[5];
+  state.counters["bare_to_play_ms"] = s.bare[5];
+  if (s.bare[3] > 0) {
+    state.counters["instr_x"] = s.ratio[3];
+    state.counters["cycles_x"] = s.ratio[4];
+  }
   summaries[std::string(media.name) + (x11 ? " x11" : " default")] = s;
 }
 
@@ -425,11 +489,14 @@ void PrintSummary() {
   if (summaries.empty())
     return;
   std::printf("\nmedians, panel / bare (paired ratio)\n");
-  std::printf("%-16s %24s %24s %26s\n", "media output", "TTFF ms", "CPU s", "peak RSS MiB");
+  std::printf("%-16s %24s %24s %26s %24s %24s %16s\n", "media output", "TTFF ms", "CPU s",
+              "peak RSS MiB", "user instr. G", "user cycles G", "to play ms");
   for (const auto &[name, s] : summaries)
-    std::printf("%-16s %7.0f /%7.0f (%5.3fx) %7.2f /%7.2f (%5.3fx) %7.1f /%7.1f (%5.3fx)\n",
+    std::printf("%-16s %7.0f /%7.0f (%5.3fx) %7.2f /%7.2f (%5.3fx) %7.1f /%7.1f (%5.3fx)"
+                " %7.2f /%7.2f (%5.3fx) %7.2f /%7.2f (%5.3fx) %7.0f /%7.0f\n",
                 name.c_str(), s.panel[0], s.bare[0], s.ratio[0], s.panel[1], s.bare[1],
-                s.ratio[1], s.panel[2], s.bare[2], s.ratio[2]);
+                s.ratio[1], s.panel[2], s.bare[2], s.ratio[2], s.panel[3], s.bare[3], s.ratio[3],
+                s.panel[4], s.bare[4], s.ratio[4], s.panel[5], s.bare[5]);
 }
 
 } // namespace

@@ -192,6 +192,19 @@ void TOrvane::AddStartOption(const std::string &option) {
   Options.push_back(option);
 }
 
+void TOrvane::AddPreferredStartOption(const std::string &option, uint32_t sinceVersion) {
+  if (!option.empty())
+    FPreferredOptions.push_back({option, sinceVersion});
+}
+
+bool TOrvane::HasPreferredOptions() {
+  const uint32_t version = GetLibVersion();
+  for (const TPreferredOption &p : FPreferredOptions)
+    if (version >= p.sinceVersion)
+      return true;
+  return false;
+}
+
 namespace {
 
 // Options that libvlc stopped knowing, with the version that dropped them: libvlc warns
@@ -215,7 +228,8 @@ bool IsRetired(const std::string &option, uint32_t version) {
 
 } // namespace
 
-std::unique_ptr<TArgcArgs> TOrvane::BuildArguments(const std::vector<std::string> &options) {
+std::unique_ptr<TArgcArgs> TOrvane::BuildArguments(const std::vector<std::string> &options,
+                                                   bool withPreferred) {
   const uint32_t version = GetLibVersion();
   // libvlc before 1.1.0 takes argv[0] as the program's name, and gets the libvlc folder
   // there. From 1.1.0 on libvlc puts its own name first and would take the folder for an
@@ -232,12 +246,21 @@ std::unique_ptr<TArgcArgs> TOrvane::BuildArguments(const std::vector<std::string
     if (!IsRetired(option, version))
       known.push_back(option);
   args->AddStrings(known, true, false);
+  if (withPreferred)
+    for (const TPreferredOption &p : FPreferredOptions)
+      if (version >= p.sinceVersion)
+        args->Add(p.option, true, false);
 
   if (version < LIBVLC_V2_1_0)
     args->Add(TitleShow ? "--video-title-show" : "--no-video-title-show", true, false);
-  if (version >= LIBVLC_V1_1_0)
+  // The logo and the marquee. libvlc 3 starts each of them itself when the program first
+  // enables it (libvlc_video_set_logo_int, libvlc_video_set_marquee_int with Enable), before
+  // or during playback; started with the instance they would blend into every picture,
+  // which costs a copy of each picture whether or not anything is shown. Older libvlc
+  // versions need them at start.
+  if (version >= LIBVLC_V1_1_0 && version < LIBVLC_V3_0_0)
     args->Add("--sub-filter=logo:marq", true, false);
-  if (version >= LIBVLC_V2_0_0)
+  if (version >= LIBVLC_V2_0_0 && version < LIBVLC_V3_0_0)
     args->Add("--sub-source=marq", true, false);
   return args;
 }
@@ -250,8 +273,14 @@ libvlc_instance_t *TOrvane::GetInstanceHandle() {
   if (!LibVlcLastError.empty())
     return nullptr;
 
-  auto args = BuildArguments(Options);
+  auto args = BuildArguments(Options, true);
   InstanceHandle = libvlc_new(args->ArgCount(), args->ArgVector());
+  // libvlc refuses an option that no module of it owns: without the preferred ones, the
+  // instance is made as it would be without them.
+  if (!InstanceHandle && HasPreferredOptions()) {
+    args = BuildArguments(Options, false);
+    InstanceHandle = libvlc_new(args->ArgCount(), args->ArgVector());
+  }
   if (!InstanceHandle) {
     // libvlc says why only on its standard error.
     if (FStartError.empty() || FStartErrorOptions != Options) {
@@ -273,7 +302,8 @@ std::string TOrvane::DescribeStartFailure() {
   // that fails ends with the option at fault. Each try is a whole libvlc start (a few ms);
   // this runs only after a failure, once per set of options.
   auto starts = [this](size_t n) {
-    auto args = BuildArguments(std::vector<std::string>(Options.begin(), Options.begin() + n));
+    auto args =
+        BuildArguments(std::vector<std::string>(Options.begin(), Options.begin() + n), false);
     libvlc_instance_t *probe = libvlc_new(args->ArgCount(), args->ArgVector());
     if (probe)
       libvlc_release(probe);

@@ -153,6 +153,10 @@ public:
 
   /// Appends a start option unless it is empty or already held (ignoring letter case).
   void AddStartOption(const std::string &option);
+  /// Appends a start option that only libvlc of version sinceVersion or later gets, after
+  /// the collected options. A libvlc that refuses it (one built without the module that owns
+  /// it) gets the instance made without these options instead of failing.
+  void AddPreferredStartOption(const std::string &option, uint32_t sinceVersion);
   /// The libvlc instance, made on the first call; null when libvlc or libvlc_new fails.
   libvlc_instance_t *GetInstanceHandle();
   /// Why no instance could be made: LibVlcLastError, else why libvlc_new failed (which
@@ -178,12 +182,21 @@ public:
   bool TitleShow = false;
 
 private:
-  // The argument vector for libvlc_new with the given collected options.
-  std::unique_ptr<TArgcArgs> BuildArguments(const std::vector<std::string> &options);
+  struct TPreferredOption {
+    std::string option;
+    uint32_t sinceVersion;
+  };
+  // The argument vector for libvlc_new with the given collected options, and with the
+  // preferred options that this libvlc version gets when withPreferred is set.
+  std::unique_ptr<TArgcArgs> BuildArguments(const std::vector<std::string> &options,
+                                            bool withPreferred);
+  // Whether this libvlc version gets any preferred option.
+  bool HasPreferredOptions();
   // Finds which option made libvlc_new fail and says so.
   std::string DescribeStartFailure();
 
   std::shared_ptr<TLibVlcLogRecord> FLog;
+  std::vector<TPreferredOption> FPreferredOptions;
   // Why the last libvlc_new failed, and for which options it was worked out.
   std::string FStartError;
   std::vector<std::string> FStartErrorOptions;

@@ -62,15 +62,41 @@ void TLibVlcLogRecord::SetHandler(TLogHandler h) {
   handler = std::move(next);
 }
 
+std::string TLibVlcLogRecord::VideoOutput() const {
+  std::lock_guard<std::mutex> guard(lock);
+  return videoOutput;
+}
+
+namespace {
+
+// How libvlc tells, at debug level, which module it chose for a capability: the
+// capability's name and the module's ("using vout display module \"xcb_x11\"").
+constexpr char ModuleChoiceFormat[] = "using %s module \"%s\"";
+
+} // namespace
+
 void TLibVlcLogRecord::Callback(void *data, int level, const libvlc_log_t *ctx,
                                 const char *fmt, va_list args) {
   auto *self = static_cast<TLibVlcLogRecord *>(data);
   if (!self || !fmt)
     return;
+  // Only this very format is read, so its two arguments are known to be texts.
+  const char *videoOutput = nullptr;
+  if (level == LIBVLC_DEBUG && std::strcmp(fmt, ModuleChoiceFormat) == 0) {
+    va_list choice;
+    va_copy(choice, args);
+    const char *capability = va_arg(choice, const char *);
+    const char *module = va_arg(choice, const char *);
+    va_end(choice);
+    if (capability && module && std::strcmp(capability, "vout display") == 0)
+      videoOutput = module;
+  }
   std::shared_ptr<const TLogHandler> h;
   {
     std::lock_guard<std::mutex> guard(self->lock);
     h = self->handler;
+    if (videoOutput)
+      self->videoOutput = videoOutput;
   }
   // Debug messages come by the hundred; only errors are formatted for the record itself.
   if (level < LIBVLC_ERROR && !h)

@@ -36,6 +36,9 @@ public:
   std::string ErrorsBetween(uint64_t from, uint64_t to) const;
   /// Also hands every message to handler (empty: none).
   void SetHandler(TLogHandler handler);
+  /// The video output ("vout display") module that libvlc last started for the instance,
+  /// as its log says ("xcb_x11", "gl"); empty until it has started one.
+  std::string VideoOutput() const;
 
   /// The libvlc_log_cb; data is the record.
   static void Callback(void *data, int level, const libvlc_log_t *ctx, const char *fmt,
@@ -50,6 +53,7 @@ private:
   uint64_t count = 0;
   std::deque<TEntry> entries;
   std::shared_ptr<const TLogHandler> handler;
+  std::string videoOutput;
 };
 
 } // namespace Orvane

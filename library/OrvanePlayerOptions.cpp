@@ -5,21 +5,27 @@
 // (libvlc_media_player_set_xwindow, and set_hwnd alike) resets the player's "vout" to
 // automatic, so a "--vout=" start option only counts for a player that draws into no
 // window. VideoOutput therefore reaches libvlc like this:
-//   voDefault  libvlc's automatic choice for the window.
+//   voDefault  libvlc's automatic choice for the window, which takes OpenGL first; where
+//              OpenGL would render in software (no GPU, a remote or virtual display), the
+//              X11 outputs instead: libvlc 3 and later start with "--gl=none" and
+//              "--gles2=none" (and without them if libvlc knows no such options). A start
+//              option that chooses an output itself ("--vout", "--gl...", "-V") leaves the
+//              choice to it.
 //   voOpenGl   "--vout=opengl"; for a window the automatic choice takes OpenGL first, and
 //              only falls back to another output where OpenGL cannot start.
 //   voDummy    "--vout=dummy", and BindVideoWindow hands no window over, so the start
 //              option holds.
 //   voWinGdi, voDirectX, voDirect3d: Windows outputs. Elsewhere they do not exist: no option
 //              is passed, and when the media player is made LastError says so and
-//              OnMediaPlayerEncounteredError runs; libvlc then chooses the output itself.
-// To rule OpenGL out of the automatic choice (a machine without a GPU renders it in
-// software), give the start options "--gl=none" and "--gles2=none": libvlc then uses its X11
-// outputs.
+//              OnMediaPlayerEncounteredError runs; the output is then chosen as for voDefault.
+// VideoOutputInUse tells which output libvlc chose, from its log.
 #include "OrvanePlayerUnit.h"
 #include "OrvaneSignals.h"
 
 #include <string>
+
+#include "OrvaneLogRecord.h"
+#include "OrvaneVideoOutput.h"
 
 namespace Orvane {
 
@@ -37,6 +43,18 @@ bool VideoOutputExistsHere(TVideoOutput output) {
 bool ValidVideoOutput(TVideoOutput v) { return v >= voDefault && v <= voDummy; }
 bool ValidAudioOutput(TAudioOutput v) { return v >= aoDefault && v <= aoDummy; }
 bool ValidDeinterlaceMode(TDeinterlaceMode v) { return v >= dmDISCARD && v <= dmIVTC; }
+
+// Whether a start option chooses the video output itself.
+bool ChoosesVideoOutput(const QStringList &options) {
+  for (const QString &line : options) {
+    const QString o = line.trimmed();
+    if (o.startsWith(QLatin1String("--vout"), Qt::CaseInsensitive) ||
+        o.startsWith(QLatin1String("--gl"), Qt::CaseInsensitive) ||
+        o.startsWith(QLatin1String("-V")))
+      return true;
+  }
+  return false;
+}
 
 /// The libvlc text of a deinterlace mode; empty for a value outside the enum.
 const char *ModeName(TDeinterlaceMode mode) {
@@ -61,9 +79,23 @@ TOrvane *TOrvanePlayer::GetInstanceWrapper() {
   FStartedVideoOutput = ValidVideoOutput(FVideoOutput) ? FVideoOutput : voDefault;
   if (FStartedVideoOutput != voDefault && VideoOutputExistsHere(FStartedVideoOutput))
     FInstance->AddStartOption(std::string("--vout=") + VideoOutputNames[FStartedVideoOutput]);
+  // libvlc 3's own choice for a window is OpenGL first, which without a GPU renders in
+  // software at several times the CPU time of the X11 outputs. An output that does not
+  // exist here leaves the choice to libvlc, as voDefault does.
+  const bool libvlcChooses =
+      FStartedVideoOutput == voDefault || !VideoOutputExistsHere(FStartedVideoOutput);
+  if (libvlcChooses && !ChoosesVideoOutput(FStartOptions) &&
+      OpenGlRendersInSoftware(ProcessOpenGlEnvironment())) {
+    FInstance->AddPreferredStartOption("--gl=none", LIBVLC_V3_0_0);
+    FInstance->AddPreferredStartOption("--gles2=none", LIBVLC_V3_0_0);
+  }
   if (FAudioOutput != aoDefault && ValidAudioOutput(FAudioOutput))
     FInstance->AddStartOption(std::string("--aout=") + AudioOutputNames[FAudioOutput]);
   return FInstance;
+}
+
+QString TOrvanePlayer::VideoOutputInUse() const {
+  return FInstance ? QString::fromStdString(FInstance->LogRecord()->VideoOutput()) : QString();
 }
 
 void TOrvanePlayer::ReportUnavailableVideoOutput() {

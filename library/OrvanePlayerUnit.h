@@ -287,6 +287,7 @@ class TOrvanePlayer : public QFrame {
   Q_PROPERTY(libvlc_state_t State READ State NOTIFY stateChanged DESIGNABLE false STORED false)
   Q_PROPERTY(bool FullScreen READ FullScreen WRITE SetFullScreen NOTIFY fullScreenChanged DESIGNABLE false STORED false)
   Q_PROPERTY(bool FullScreenOnDblClick READ FullScreenOnDblClick WRITE SetFullScreenOnDblClick)
+  Q_PROPERTY(QString VideoOutputInUse READ VideoOutputInUse)
 
 public:
   /// A player panel. An owner that is a widget becomes the parent; another owner destroys
@@ -348,11 +349,13 @@ public:
   uint32_t TitleShowTimeOut() const { return FTitleShowTimeOut; }
   /// Stores TitleShowTimeOut and applies the title display to a live media player.
   void SetTitleShowTimeOut(uint32_t value);
-  /// The video output module given to libvlc as "--vout=" (voDefault: none).
   /// The video output the instance starts with. For the video window libvlc 3 chooses the
-  /// output itself (OpenGL first; "--gl=none --gles2=none" in StartOptions rule OpenGL out):
-  /// voDummy binds no window, and a Windows output elsewhere is reported through LastError
-  /// and OnMediaPlayerEncounteredError when the media player is made.
+  /// output itself, OpenGL first. voDefault keeps that choice where OpenGL runs on a GPU and
+  /// takes the X11 outputs where it would render in software (no GPU, a remote or virtual
+  /// display), unless StartOptions choose an output ("--vout", "--gl...", "-V"). voOpenGl
+  /// leaves the choice to libvlc; voDummy binds no window; a Windows output elsewhere is
+  /// reported through LastError and OnMediaPlayerEncounteredError when the media player is
+  /// made. VideoOutputInUse tells what libvlc chose.
   TVideoOutput VideoOutput() const { return FVideoOutput; }
   /// Stores VideoOutput; it takes effect when the instance is made.
   void SetVideoOutput(TVideoOutput value) { FVideoOutput = value; }
@@ -424,6 +427,10 @@ public:
   QString LastAudioOutput() const { return FLastAudioOutput; }
   /// The last audio device id handed to libvlc.
   QString LastAudioOutputDeviceId() const { return FLastAudioOutputDeviceId; }
+  /// The video output module that libvlc last started for this player, as its log tells
+  /// ("xcb_x11", "xcb_xv", "gl" for OpenGL); empty until then, and with a libvlc before 2.1.0,
+  /// which has no log to listen to.
+  QString VideoOutputInUse() const;
 
   // --- playing a location -------------------------------------------------------------
   /// PlayWithOptions without options.

@@ -3,6 +3,7 @@
 #include "OrvaneUnit.h"
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 
 #include "OrvaneEntryTable.h"
@@ -123,11 +124,15 @@ int32_t GetPeBitness(const std::string &path) {
 }
 
 int32_t GetElfBitness(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open())
+  // A C stream: the loader runs this once per process, and a first std::ifstream costs
+  // more than the rest of finding the files.
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file)
     return -1;
   unsigned char ident[5];
-  if (!ReadExactly(file, ident, sizeof ident))
+  const bool read = std::fread(ident, 1, sizeof ident, file) == sizeof ident;
+  std::fclose(file);
+  if (!read)
     return 0;
   if (ident[0] != 0x7F || ident[1] != 'E' || ident[2] != 'L' || ident[3] != 'F')
     return 0;

@@ -4,6 +4,7 @@
 #   test.ts          MPEG-2 video + MP2 sound in an MPEG transport stream, 12 s, moving test pattern
 #   Maximize.mp4     H.264 + AAC in MP4, 12 s
 #   short1..3.ts     2 s clips of distinct solid colours (red, green, blue) for play-list tests
+#   dark.ts          8 s of dark grey, the ground on which the logo and marquee tests look
 #   broken.ts        bytes that no demuxer opens
 set -euo pipefail
 dir=${1:-_testFiles}
@@ -24,5 +25,8 @@ for colour in red green blue; do
     -c:v mpeg2video -b:v 1M -g 10 -c:a mp2 -b:a 96k -f mpegts
   i=$((i + 1))
 done
+make dark.ts -f lavfi -i color=c=0x202020:size=640x360:rate=25:duration=8 \
+  -f lavfi -i sine=frequency=500:duration=8 \
+  -c:v mpeg2video -b:v 1M -g 12 -c:a mp2 -b:a 96k -f mpegts
 [ -s "$dir/broken.ts" ] || head -c 4096 /dev/zero | tr '\0' 'x' > "$dir/broken.ts"
 echo "test media in $dir"

@@ -4,8 +4,9 @@
 //   <child> <media file> [start options...]
 //
 // The child plays the file once with the media option ":avcodec-hw=none", writes the global
-// geometry of its video area to stdout as "area x y w h" once the window is shown, and ends
-// with 0 at the end of the media (1: bad arguments, 2: libvlc error, 3: time limit).
+// geometry of its video area to stdout as "area x y w h" once the window is shown, then
+// "played <steady clock ns>" once its play call has returned, and ends with 0 at the end of
+// the media (1: bad arguments, 2: libvlc error, 3: time limit).
 #pragma once
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -55,6 +57,14 @@ inline void SetUpWindow(QWidget &window) {
 inline void ReportArea(QWidget &area) {
   const QPoint origin = area.mapToGlobal(QPoint(0, 0));
   std::printf("area %d %d %d %d\n", origin.x(), origin.y(), area.width(), area.height());
+  std::fflush(stdout);
+}
+
+/// Tells the driver when the play call has returned, on the steady clock that it starts from.
+inline void ReportPlayed() {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch()).count();
+  std::printf("played %lld\n", static_cast<long long>(ns));
   std::fflush(stdout);
 }
 

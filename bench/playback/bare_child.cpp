@@ -95,6 +95,7 @@ int main(int argc, char **argv) {
     PlaybackChild::ReportArea(*video);
     vlc.set_xwindow(player, static_cast<uint32_t>(video->winId()));
     vlc.play(player);
+    PlaybackChild::ReportPlayed();
   });
   PlaybackChild::ArmTimeLimit();
   const int rc = app.exec();

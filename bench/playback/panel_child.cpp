@@ -24,6 +24,7 @@ int main(int argc, char **argv) {
     PlaybackChild::ReportArea(*player);
     player->PlayWithOptions(QString::fromStdString(args.media),
                             {QString::fromLatin1(PlaybackChild::MediaOption)});
+    PlaybackChild::ReportPlayed();
   });
   PlaybackChild::ArmTimeLimit();
   const int rc = app.exec();

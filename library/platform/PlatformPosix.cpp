@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace Orvane {
 
@@ -68,12 +69,15 @@ std::string ElfDamage(const std::string &path) {
     } else if (header.e_phoff > size || tableEnd > size) {
       damage = "its program headers end past the end of the file";
     } else {
-      for (unsigned i = 0; i < header.e_phnum && damage.empty(); ++i) {
-        TElfSegment segment;
-        if (!ReadAt(fd, &segment, sizeof segment, header.e_phoff + uint64_t{i} * sizeof segment)) {
-          damage = "its program headers cannot be read";
-        } else if (segment.p_type == PT_LOAD &&
-                   (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)) {
+      // The whole table in one read: e_phnum is 16 bits, so at most 64 K entries.
+      std::vector<TElfSegment> segments(header.e_phnum);
+      if (header.e_phnum > 0 &&
+          !ReadAt(fd, segments.data(), segments.size() * sizeof(TElfSegment), header.e_phoff))
+        damage = "its program headers cannot be read";
+      for (unsigned i = 0; i < segments.size() && damage.empty(); ++i) {
+        const TElfSegment &segment = segments[i];
+        if (segment.p_type == PT_LOAD &&
+            (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)) {
           damage = "loadable segment " + std::to_string(i) + " ends at byte " +
                    std::to_string(static_cast<uint64_t>(segment.p_offset) + segment.p_filesz);
         }
@@ -174,16 +178,17 @@ bool PlatformFileExists(const std::string &path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string PlatformLibraryFileName(const std::string &directory, const std::string &baseName) {
-  if (!PlatformDirectoryExists(directory))
-    return std::string();
-  const std::string prefix = directory.back() == '/' ? directory : directory + '/';
-  const std::string plain = baseName + ".so";
-  if (PlatformFileExists(prefix + plain))
-    return plain;
-  // Without the development link: the runtime file libvlc.so.N; with several, the highest N.
-  // The directory may be a large system one: names are tested in place, without copies.
-  const std::string stem = plain + ".";
+namespace {
+
+// The runtime names libvlc.so.N are tried from this number down: libvlc's sonames so far are
+// libvlc.so.2, .5 and .12, libvlccore's libvlccore.so.0 to .9. Each try is one stat, where
+// reading a system library directory means thousands of entries.
+constexpr unsigned HighestTriedSoNumber = 15;
+
+// The highest N of the files base.so.N (links followed) by reading the whole directory;
+// empty without one.
+std::string HighestSoNumberInDirectory(const std::string &directory, const std::string &prefix,
+                                       const std::string &stem) {
   std::string best;
   unsigned long bestNumber = 0;
   if (DIR *dir = opendir(directory.c_str())) {
@@ -203,6 +208,30 @@ std::string PlatformLibraryFileName(const std::string &directory, const std::str
     closedir(dir);
   }
   return best;
+}
+
+} // namespace
+
+std::string PlatformLibraryFileName(const std::string &directory, const std::string &baseName) {
+  if (directory.empty())
+    return std::string();
+  const std::string prefix = directory.back() == '/' ? directory : directory + '/';
+  const std::string plain = baseName + ".so";
+  // A file found inside it proves the directory; only a miss asks whether it is one.
+  if (PlatformFileExists(prefix + plain))
+    return plain;
+  if (!PlatformDirectoryExists(directory))
+    return std::string();
+  // Without the development link: the runtime file libvlc.so.N; with several, the highest N.
+  // The likely numbers are tried by name, highest first; only when none of them is there is
+  // the directory read, which finds a number beyond them too.
+  const std::string stem = plain + ".";
+  for (unsigned n = HighestTriedSoNumber + 1; n-- > 0;) {
+    const std::string name = stem + std::to_string(n);
+    if (PlatformFileExists(prefix + name))
+      return name;
+  }
+  return HighestSoNumberInDirectory(directory, prefix, stem);
 }
 
 std::string PlatformInstallDir() {

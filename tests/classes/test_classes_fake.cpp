@@ -39,8 +39,8 @@ const std::vector<VersionRow> VersionRows = {
      {"--video-title-show", "--sub-filter=logo:marq", "--sub-source=marq"}},
     {"v2_1_0", 0x020100, {"--sub-filter=logo:marq", "--sub-source=marq"},
      {"--sub-filter=logo:marq", "--sub-source=marq"}},
-    {"v3_0_18", 0x030012, {"--sub-filter=logo:marq", "--sub-source=marq"},
-     {"--sub-filter=logo:marq", "--sub-source=marq"}},
+    // libvlc 3 starts the logo and the marquee when they are first enabled.
+    {"v3_0_18", 0x030012, {}, {}},
 };
 
 std::string Variant() {

@@ -201,6 +201,20 @@ TEST(LibraryFileName, ChoosesTheFirstThatExists) {
   EXPECT_EQ(GetLibraryFileName(dir.path, "libvlccore"), "libvlccore.so.9"); // dangling link
   ASSERT_EQ(symlink(dir.path.c_str(), (dir.path + "/linked").c_str()), 0);
   EXPECT_EQ(GetLibraryFileName(dir.path + "/linked", "libvlc"), "libvlc.so");
+  EXPECT_EQ(GetLibraryFileName(dir.path + "/libvlc.so.5", "libvlc"), ""); // a file, no folder
+}
+
+TEST(LibraryFileName, ANumberBeyondTheUsualOnesIsFoundWhenItIsTheOnlyOne) {
+  // The usual numbers are tried by name; the folder is read only when none of them is there.
+  TempDir dir;
+  dir.File("libvlc.so.40", {});
+  dir.File("libvlc.so.400", {});
+  dir.File("libvlc.so.0400x", {});
+  EXPECT_EQ(GetLibraryFileName(dir.path, "libvlc"), "libvlc.so.400");
+  dir.File("libvlc.so.0", {});
+  EXPECT_EQ(GetLibraryFileName(dir.path, "libvlc"), "libvlc.so.0");
+  dir.File("libvlc.so.15", {});
+  EXPECT_EQ(GetLibraryFileName(dir.path, "libvlc"), "libvlc.so.15");
 }
 
 TEST(InstallDir, EnvironmentComesFirst) {

@@ -122,6 +122,7 @@ const Published kPublished[] = {
     {"Muted", true, nullptr, {}},
     {"PlaybackRate", true, nullptr, {}},
     {"FullScreenOnDblClick", true, nullptr, {}},
+    {"VideoOutputInUse", false, nullptr, {}},
 };
 
 void ExpectPublishedProperties(const QObject *player) {
@@ -346,8 +347,9 @@ TEST(DesignerForm, OffersLoadsEditsAndSavesThePlayer) {
   ExpectPublishedProperties(player);
 
   // The property sheet behind the property editor: every published property is there, the
-  // enums as enums. Designer lists writable properties only, so the three read-only ones
-  // (DeinterlaceModeName, LastAudioOutput, LastAudioOutputDeviceId) are kept out of sight.
+  // enums as enums. Designer lists writable properties only, so the read-only ones
+  // (DeinterlaceModeName, LastAudioOutput, LastAudioOutputDeviceId, VideoOutputInUse) are
+  // kept out of sight.
   auto *sheet = qt_extension<QDesignerPropertySheetExtension *>(core->extensionManager(), player);
   ASSERT_NE(sheet, nullptr);
   for (const Published &p : kPublished) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -326,15 +327,13 @@ TEST_F(FakePlayer, AnOwnerThatIsNoWidgetDestroysThePanel) {
 // --- start options --------------------------------------------------------------------
 
 const std::vector<std::string> FixedHead = {"--ignore-config", "--intf=dummy", "--quiet"};
-const std::vector<std::string> VersionTail = {"--sub-filter=logo:marq", "--sub-source=marq"};
-
-// The vector for libvlc 3: no program name first, and no --overlay, which it no longer knows.
+// The vector for libvlc 3: no program name first, no --overlay, which it no longer knows, and
+// no logo and marquee options (libvlc 3 starts them when they are first enabled).
 std::vector<std::string> Vector(std::vector<std::string> middle) {
   std::vector<std::string> v = FixedHead;
   for (const std::string &o : middle)
     if (o != "--overlay" && o != "--no-overlay")
       v.push_back(o);
-  v.insert(v.end(), VersionTail.begin(), VersionTail.end());
   return v;
 }
 
@@ -352,8 +351,12 @@ std::vector<std::string> With(std::vector<std::string> v, const std::vector<std:
   return v;
 }
 
+// Xvfb offers no direct rendering, so OpenGL would render in software: where libvlc chooses
+// the output, the instance gets the X11 outputs.
+const std::vector<std::string> X11Outputs = {"--gl=none", "--gles2=none"};
+
 const OptionsRow OptionsRows[] = {
-    {"Defaults", [](TOrvanePlayer *) {}, Defaults},
+    {"Defaults", [](TOrvanePlayer *) {}, With(Defaults, X11Outputs)},
     {"EverySwitchTheOtherWay",
      [](TOrvanePlayer *p) {
        p->SetSpuShow(false);
@@ -362,22 +365,32 @@ const OptionsRow OptionsRows[] = {
        p->SetUseOverlay(true);
        p->SetSnapshotPrv(true);
      },
-     {"--drop-late-frames", "--no-spu", "--no-osd", "--video-on-top", "--overlay", "--snapshot-preview"}},
+     {"--drop-late-frames", "--no-spu", "--no-osd", "--video-on-top", "--overlay", "--snapshot-preview",
+      "--gl=none", "--gles2=none"}},
     {"StartOptionsComeFirstAndALineInCapitalsTakesTheOptionsPlace",
      [](TOrvanePlayer *p) { p->SetStartOptions({"--network-caching=300", "--SPU"}); },
      {"--network-caching=300", "--SPU", "--drop-late-frames", "--osd", "--no-video-on-top",
-      "--no-overlay", "--no-snapshot-preview"}},
+      "--no-overlay", "--no-snapshot-preview", "--gl=none", "--gles2=none"}},
     {"AContradictingLineStaysBeforeTheComponentsOwn",
-     [](TOrvanePlayer *p) { p->SetStartOptions({"--no-spu"}); }, With({"--no-spu"}, Defaults)},
+     [](TOrvanePlayer *p) { p->SetStartOptions({"--no-spu"}); },
+     With(With({"--no-spu"}, Defaults), X11Outputs)},
+    // A start option that chooses the output itself keeps the choice.
+    {"AVoutStartOptionChoosesTheOutput", [](TOrvanePlayer *p) { p->SetStartOptions({"--vout=xcb_xv"}); },
+     With({"--vout=xcb_xv"}, Defaults)},
+    {"AnOpenGlStartOptionInCapitalsChoosesTheOutput",
+     [](TOrvanePlayer *p) { p->SetStartOptions({" --GL=glx"}); }, With({" --GL=glx"}, Defaults)},
+    {"TheShortVoutOptionChoosesTheOutput", [](TOrvanePlayer *p) { p->SetStartOptions({"-Vxcb_x11"}); },
+     With({"-Vxcb_x11"}, Defaults)},
     {"VideoOutputOpenGl", [](TOrvanePlayer *p) { p->SetVideoOutput(voOpenGl); },
      With(Defaults, {"--vout=opengl"})},
     {"VideoOutputDummy", [](TOrvanePlayer *p) { p->SetVideoOutput(voDummy); },
      With(Defaults, {"--vout=dummy"})},
-    // A Windows output does not exist here: it is not passed (and is reported).
+    // A Windows output does not exist here: it is not passed (and is reported), and the
+    // output is chosen as for voDefault.
     {"VideoOutputDirect3dIsNotPassedHere", [](TOrvanePlayer *p) { p->SetVideoOutput(voDirect3d); },
-     Defaults},
+     With(Defaults, X11Outputs)},
     {"AudioOutputDummy", [](TOrvanePlayer *p) { p->SetAudioOutput(aoDummy); },
-     With(Defaults, {"--aout=dummy"})},
+     With(Defaults, {"--aout=dummy", "--gl=none", "--gles2=none"})},
     {"AudioOutputWaveOutAfterAVideoOutput",
      [](TOrvanePlayer *p) {
        p->SetVideoOutput(voOpenGl);
@@ -404,11 +417,26 @@ TEST_F(FakePlayer, OptionsSetAfterTheWrapperExistsChangeOnlyTheProperty) {
   panel->SetStartOptions({"--late"});
   EXPECT_FALSE(panel->SpuShow());
   Made();
-  EXPECT_EQ(LastArgv(), Vector(Defaults));
+  EXPECT_EQ(LastArgv(), Vector(With(Defaults, X11Outputs)));
   // The output the instance was started with still decides the binding.
   FakeApi::Clear();
   panel->BindVideoWindow();
   EXPECT_EQ(FakeApi::Calls("libvlc_media_player_set_xwindow").size(), 1u);
+}
+
+TEST_F(FakePlayer, ALibvlcThatRefusesTheX11OutputsOptionsStartsWithoutThem) {
+  // A libvlc built without its OpenGL modules knows no "--gles2" option.
+  auto refuse = FakeApi::Get<void (*)(const char *)>("fake_set_new_refuses");
+  ASSERT_NE(refuse, nullptr);
+  refuse("--gles2=none");
+  Made();
+  refuse(nullptr);
+  const std::vector<std::string> calls = FakeApi::Calls("libvlc_new");
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string &l) { return l.rfind("libvlc_new argc=", 0) == 0; }),
+            2);
+  EXPECT_EQ(LastArgv(), Vector(Defaults));
+  EXPECT_TRUE(panel->LastError.empty()) << panel->LastError;
 }
 
 TEST_F(FakePlayer, TheDummyOutputGetsNoWindow) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
@@ -294,5 +295,68 @@ TEST_F(RealPlayer, PauseResumeSeekAndStopOnARealPlayback) {
   EXPECT_LE(t.elapsed(), 1050);
   EXPECT_FALSE(panel->IsPlaying());
 }
+
+// The logo and the marquee, through the player's libvlc media player, enabled before the
+// playback starts and while it plays. The instance has no logo or marquee start options:
+// libvlc 3 starts them when they are first enabled.
+struct OverlayRow {
+  const char *name;
+  bool beforePlay;
+};
+void PrintTo(const OverlayRow &row, std::ostream *os) { *os << row.name; }
+
+class RealPlayerOverlays : public RealPlayer, public ::testing::WithParamInterface<OverlayRow> {};
+
+TEST_P(RealPlayerOverlays, TheLogoAndTheMarqueeShowOverTheVideo) {
+  const QRgb magenta = qRgb(255, 0, 255); // the marquee's text
+  const QRgb cyan = qRgb(0, 255, 255);    // the logo
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString logoFile = dir.filePath(QStringLiteral("logo.png"));
+  QImage logo(96, 96, QImage::Format_RGB32);
+  logo.fill(cyan);
+  ASSERT_TRUE(logo.save(logoFile));
+  const QByteArray logoPath = logoFile.toUtf8();
+
+  auto enable = [&] {
+    libvlc_media_player_t *mp = panel->GetPlayerHandle();
+    ASSERT_NE(mp, nullptr);
+    Orvane::libvlc_video_set_marquee_string(mp, libvlc_marquee_Text, "ORVANE");
+    Orvane::libvlc_video_set_marquee_int(mp, libvlc_marquee_Size, 64);
+    Orvane::libvlc_video_set_marquee_int(mp, libvlc_marquee_Color, 0xFF00FF);
+    Orvane::libvlc_video_set_marquee_int(mp, libvlc_marquee_Position, 8); // bottom
+    Orvane::libvlc_video_set_marquee_int(mp, libvlc_marquee_Timeout, 0);  // for good
+    Orvane::libvlc_video_set_marquee_int(mp, libvlc_marquee_Enable, 1);
+    Orvane::libvlc_video_set_logo_string(mp, libvlc_logo_file, logoPath.constData());
+    Orvane::libvlc_video_set_logo_int(mp, libvlc_logo_x, 16);
+    Orvane::libvlc_video_set_logo_int(mp, libvlc_logo_y, 16);
+    Orvane::libvlc_video_set_logo_int(mp, libvlc_logo_enable, 1);
+  };
+  std::atomic<int64_t> lastTime{0};
+  panel->OnMediaPlayerTimeChanged = [&](QObject *, int64_t t) { lastTime = t; };
+  if (GetParam().beforePlay)
+    enable();
+  panel->Play(MediaFile("dark.ts"));
+  ASSERT_TRUE(WaitFor([&] { return lastTime > 500; }, 10000)) << "no playback";
+  if (!GetParam().beforePlay) {
+    const QImage plain = Screenshot();
+    EXPECT_LT(ColourShare(plain, magenta), 0.0005);
+    EXPECT_LT(ColourShare(plain, cyan), 0.0005);
+    enable();
+  }
+  // The logo covers about 4% of the picture, the text about 1%.
+  QImage shot;
+  const bool both = WaitFor([&] {
+    shot = Screenshot();
+    return ColourShare(shot, cyan) > 0.02 && ColourShare(shot, magenta) > 0.002;
+  }, 5000);
+  EXPECT_TRUE(both) << "logo " << ColourShare(shot, cyan) << ", marquee " << ColourShare(shot, magenta);
+  EXPECT_LT(ColourShare(shot, cyan), 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RealPlayerOverlays,
+                         ::testing::Values(OverlayRow{"EnabledBeforePlay", true},
+                                           OverlayRow{"EnabledWhilePlaying", false}),
+                         [](const ::testing::TestParamInfo<OverlayRow> &i) { return i.param.name; });
 
 } // namespace
