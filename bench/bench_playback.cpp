@@ -3,7 +3,9 @@
 // Two child programs play the same generated media in the same 640x360 window:
 // playback_panel_child (a TOrvanePlayer filling the window) and playback_bare_child (a native
 // child widget handed to libvlc directly with libvlc_media_player_set_xwindow). Both get the
-// same start options and the media option ":avcodec-hw=none". Per media and video output the
+// same start options and the media option ":avcodec-hw=none"; both video widgets take the
+// focus (Qt starts its accessibility bridge at the first focus, a cost of any program with a
+// focusable widget, not of the panel). Per media and video output the
 // two run in turn, in alternating order, so that a change of machine load hits both alike.
 //
 // Figures per run: TTFF, the time from starting the child to the first picture inside its

@@ -74,6 +74,10 @@ int main(int argc, char **argv) {
   auto *video = new QWidget(&window);
   video->setAttribute(Qt::WA_NativeWindow);
   video->setAttribute(Qt::WA_NoSystemBackground);
+  // Focusable as the panel is: the first widget that takes the focus starts Qt's
+  // accessibility bridge (a D-Bus connection and its thread, several ms before the first
+  // picture), which every program with a focusable widget pays once; both children pay it.
+  video->setFocusPolicy(Qt::StrongFocus);
   video->setGeometry(0, 0, PlaybackChild::WindowWidth, PlaybackChild::WindowHeight);
 
   std::vector<const char *> argvVlc;
