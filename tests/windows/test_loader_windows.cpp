@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LoaderChecks.h"
+#include "LoaderScenario.h"
 #include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
 
@@ -98,9 +99,6 @@ struct TVlcKey {
 // ---------------------------------------------------------------------------------------
 // What the loader leaves
 // ---------------------------------------------------------------------------------------
-
-std::vector<std::string> reports;
-void CaptureReport(const std::string &text) { reports.push_back(text); }
 
 void ExpectLoaded(const std::string &dir, uint32_t version) {
   EXPECT_EQ(LibVlcLastError, "");
@@ -465,39 +463,12 @@ void gui_report() {
 // One test per scenario
 // ---------------------------------------------------------------------------------------
 
-struct TScenario {
-  const char *name;
-  void (*body)();
-};
-
-const TScenario Scenarios[] = {
+const TLoaderScenario Scenarios[] = {
 #define SCENARIO(name) {#name, &name},
 #include "LoaderScenarios.def"
 #undef SCENARIO
 };
 
-int scenariosRun = 0;
-
-class WindowsLoader : public ::testing::Test {
-public:
-  explicit WindowsLoader(void (*body)()) : body(body) {}
-  void TestBody() override {
-    ASSERT_EQ(++scenariosRun, 1)
-        << "one loader scenario per process: run with --gtest_filter=WindowsLoader.<name>";
-    SetReportSink(CaptureReport); // substitutes must not end this program
-    body();
-    SetReportSink(nullptr);
-  }
-
-private:
-  void (*body)();
-};
-
-const bool registered = [] {
-  for (const TScenario &s : Scenarios)
-    ::testing::RegisterTest("WindowsLoader", s.name, nullptr, nullptr, __FILE__, __LINE__,
-                            [body = s.body]() -> WindowsLoader * { return new WindowsLoader(body); });
-  return true;
-}();
+const bool registered = RegisterLoaderScenarios("WindowsLoader", Scenarios, __FILE__);
 
 } // namespace
