@@ -30,7 +30,7 @@
 //     player's own lock held; moving past the end raises Played; play_item raises nothing;
 //     stop stops the media player and raises Stopped; is_playing is the media player's.
 //
-// Controls (extern "C", look them up with FakeApi::Get):
+// Controls (FakeControls.def; a test calls FakeApi::<name>(...)):
 //   libvlc_media_list_t *fake_media_list_last()             the last list made
 //   int  fake_media_list_refcount(libvlc_media_list_t *)      0 once freed
 //   int  fake_media_list_live_count()                         lists not yet freed
@@ -51,13 +51,6 @@
 #include "FakeControl.h"
 
 #define FAKE_API extern "C" __attribute__((visibility("default")))
-
-// The event managers of FakePlayer.cpp.
-extern "C" {
-libvlc_event_manager_t *fake_event_manager_new(void *owner);
-void fake_event_manager_free(libvlc_event_manager_t *em);
-void fake_event_manager_send(libvlc_event_manager_t *em, libvlc_event_t *ev);
-}
 
 struct libvlc_media_list_t {
   std::atomic<int> refs{1};

@@ -48,10 +48,7 @@ protected:
     player.reset();
     Orvane::SetReportSink(nullptr);
   }
-  libvlc_media_t *Playing() {
-    return FakeApi::Get<libvlc_media_t *(*)(libvlc_media_player_t *)>("fake_player_media")(
-        player->PlayerHandle);
-  }
+  libvlc_media_t *Playing() { return FakeApi::fake_player_media(player->PlayerHandle); }
   libvlc_media_t *Item(int i) {
     Orvane::libvlc_media_list_lock(list->MediaListHandle);
     libvlc_media_t *item = Orvane::libvlc_media_list_item_at_index(list->MediaListHandle, i);

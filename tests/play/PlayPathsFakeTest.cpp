@@ -22,11 +22,6 @@ using OrvaneTest::Ptr;
 
 namespace {
 
-using SetState = void (*)(libvlc_media_player_t *, int);
-using HoldState = void (*)(libvlc_media_player_t *, int);
-using PlayerMedia = libvlc_media_t *(*)(libvlc_media_player_t *);
-using MediaRefCount = int (*)(libvlc_media_t *);
-
 size_t Count(const char *name) { return FakeApi::Calls(name).size(); }
 
 std::string Last(const char *name) {
@@ -53,10 +48,10 @@ protected:
   /// Keeps the fake player in a state that play, pause and stop do not change. Ended is
   /// not "playing", so the audio wait runs to its limit and the page path resolves at once.
   void HoldState(libvlc_state_t state) {
-    FakeApi::Get<SetState>("fake_player_set_state")(player->PlayerHandle, state);
-    FakeApi::Get<::HoldState>("fake_player_hold_state")(player->PlayerHandle, 1);
+    FakeApi::fake_player_set_state(player->PlayerHandle, state);
+    FakeApi::fake_player_hold_state(player->PlayerHandle, 1);
   }
-  void Release() { FakeApi::Get<::HoldState>("fake_player_hold_state")(player->PlayerHandle, 0); }
+  void Release() { FakeApi::fake_player_hold_state(player->PlayerHandle, 0); }
 
   std::string AudioLine(const char *module, const char *device) {
     std::string line = "libvlc_audio_output_device_set " + Ptr(player->PlayerHandle) + " ";
@@ -206,15 +201,14 @@ TEST_F(PlayFake, WaitLimitZeroPollsOnceAndSetsTheOutput) {
 
 TEST_F(PlayFake, FollowingASubItemGivesTheCurrentMediaBack) {
   player->Play(ExistingFile());
-  libvlc_media_t *m = FakeApi::Get<PlayerMedia>("fake_player_media")(player->PlayerHandle);
+  libvlc_media_t *m = FakeApi::fake_player_media(player->PlayerHandle);
   ASSERT_NE(m, nullptr);
-  auto refs = FakeApi::Get<MediaRefCount>("fake_media_refcount");
-  const int before = refs(m);
+  const int before = FakeApi::fake_media_refcount(m);
   FakeApi::Clear();
   player->PlayFirstSubItem({}, "", "", 0);
   EXPECT_EQ(Count("libvlc_media_player_get_media"), 1u);
   EXPECT_EQ(Count("libvlc_media_subitems"), 1u);
-  EXPECT_EQ(refs(m), before);
+  EXPECT_EQ(FakeApi::fake_media_refcount(m), before);
   // No sub-item: nothing else is played.
   EXPECT_EQ(Count("libvlc_media_player_play"), 0u);
 }

@@ -23,8 +23,6 @@ using namespace Orvane;
 
 namespace {
 
-using StateFn = void (*)(libvlc_media_player_t *, int);
-
 // Missing-function reports would mean a call that the loaded version does not have.
 std::vector<std::string> reports;
 void RecordReport(const std::string &text) { reports.push_back(text); }
@@ -50,8 +48,8 @@ protected:
     return FakeApi::Calls(name + " " + Ptr(panel->PlayerHandle));
   }
   void Playing(bool hold) {
-    FakeApi::Get<StateFn>("fake_player_set_state")(panel->PlayerHandle, libvlc_Playing);
-    FakeApi::Get<StateFn>("fake_player_hold_state")(panel->PlayerHandle, hold ? 1 : 0);
+    FakeApi::fake_player_set_state(panel->PlayerHandle, libvlc_Playing);
+    FakeApi::fake_player_hold_state(panel->PlayerHandle, hold ? 1 : 0);
   }
 
   std::unique_ptr<QWidget> window;
@@ -74,7 +72,7 @@ TEST_F(Versions, Libvlc4StopsAsynchronouslyAndNeverCallsTheRemovedStop) {
 
 TEST_F(Versions, Libvlc4SeeksPreciselyAndDeinterlacesWithItsOwnArguments) {
   ASSERT_NE(panel->GetPlayerHandle(), nullptr);
-  FakeApi::Get<StateFn>("fake_player_set_state")(panel->PlayerHandle, libvlc_Paused);
+  FakeApi::fake_player_set_state(panel->PlayerHandle, libvlc_Paused);
   FakeApi::Clear();
   panel->SetTimeMs(5000);
   EXPECT_EQ(CallsOf("libvlc_media_player_set_time"),
@@ -125,8 +123,7 @@ TEST_F(Versions, BeforeLibvlc21TheErrorTextNamesTheMediaAndThatLibvlcGaveNoReaso
   panel->Play(QStringLiteral("http://127.0.0.1:1/x.ts"));
   libvlc_event_t error{};
   error.type = libvlc_MediaPlayerEncounteredError;
-  using RaiseFn = void (*)(libvlc_media_player_t *, libvlc_event_t *);
-  FakeApi::Get<RaiseFn>("fake_raise_event_thread")(panel->PlayerHandle, &error);
+  FakeApi::fake_raise_event_thread(panel->PlayerHandle, &error);
   Deliver();
   EXPECT_EQ(panel->LastError, "libvlc could not play \"http://127.0.0.1:1/x.ts\" and gave no reason");
 }

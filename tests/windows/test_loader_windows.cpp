@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#define ORVANE_FAKE_TEST_SIDE
+#include "FakeControl.h"
 #include "LoaderChecks.h"
 #include "LoaderScenario.h"
 #include "OrvaneEntryTable.h"
@@ -148,20 +150,6 @@ void ExpectNoFolder() {
   EXPECT_EQ(LibVlcLastError, CoreNotFound);
   EXPECT_EQ(LibVlcCoreHandle, nullptr);
   ExpectNotLoaded();
-}
-
-// The fake's own control functions, found in the loaded fake.
-template <typename F> F FakeControl(const char *name) {
-  return reinterpret_cast<F>(LoadedExport(name));
-}
-
-std::vector<std::string> FakeCalls(const std::string &name) {
-  std::vector<std::string> calls;
-  std::istringstream log(FakeControl<const char *(*)()>("fake_log")());
-  for (std::string line; std::getline(log, line);)
-    if (line == name || line.rfind(name + " ", 0) == 0)
-      calls.push_back(line);
-  return calls;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -371,11 +359,11 @@ void libvlc_4_0_0() {
   const std::string dir = Fake("v4_0_0");
   LoadLibVlc(dir);
   ExpectLoaded(dir, 0x040000);
-  FakeControl<void (*)()>("fake_clear")();
+  FakeApi::fake_clear();
   EXPECT_EQ(Orvane::libvlc_media_player_stop_async(nullptr), 0);
   Orvane::libvlc_media_list_player_stop_async(nullptr);
-  EXPECT_EQ(FakeCalls("libvlc_media_player_stop_async").size(), 1u);
-  EXPECT_EQ(FakeCalls("libvlc_media_list_player_stop_async").size(), 1u);
+  EXPECT_EQ(FakeApi::Calls("libvlc_media_player_stop_async").size(), 1u);
+  EXPECT_EQ(FakeApi::Calls("libvlc_media_list_player_stop_async").size(), 1u);
   reports.clear();
   Orvane::libvlc_media_player_stop(nullptr);
   EXPECT_EQ(Orvane::libvlc_media_player_get_fps(nullptr), 0.0f);
@@ -384,7 +372,7 @@ void libvlc_4_0_0() {
                          "libvlc_media_player_stop is missing in libvlc 4.0.0",
                          "libvlc_media_player_get_fps is missing in libvlc 4.0.0",
                          "libvlc_audio_output_get_device_type is missing in libvlc 4.0.0"}));
-  EXPECT_TRUE(FakeCalls("libvlc_media_player_stop").empty());
+  EXPECT_TRUE(FakeApi::Calls("libvlc_media_player_stop").empty());
 }
 
 unsigned short X87ControlWord() {
@@ -420,7 +408,7 @@ void fpu_masks_before_loading() {
   const unsigned csrAfter = Mxcsr();
   unsigned cwAtLoad = 0, csrAtLoad = 0;
   if (LibVlcHandle)
-    FakeControl<void (*)(unsigned *, unsigned *)>("fake_fpu_at_load")(&cwAtLoad, &csrAtLoad);
+    FakeApi::fake_fpu_at_load(&cwAtLoad, &csrAtLoad);
 
   __asm__ __volatile__("fnclex");
   __asm__ __volatile__("fldcw %0" : : "m"(savedCw));
