@@ -89,33 +89,31 @@ struct EventLog {
   }
 };
 
-class MediaListFake : public ::testing::Test {
+class MediaListFake : public PanelFixture {
 protected:
   void SetUp() override {
     LoadFake();
-    player = std::make_unique<TOrvanePlayer>();
-    player->resize(320, 240);
+    MakePanel(QRect(0, 0, 320, 240), QRect(0, 0, 320, 240));
   }
   void TearDown() override {
     // libvlc 4's stop completes later, on its own; the fake's never does, and the list's
     // destructor would wait its full limit for it.
-    if (IsVersion4() && player->PlayerHandle)
-      FakeApi::fake_player_set_state(player->PlayerHandle, libvlc_Stopped);
+    if (IsVersion4() && panel->PlayerHandle)
+      FakeApi::fake_player_set_state(panel->PlayerHandle, libvlc_Stopped);
     // The list before the player, as a form frees them.
     list.reset();
-    player.reset();
+    PanelFixture::TearDown();
   }
   // A list bound to the player with the given locations.
   void MakeList(const std::vector<const char *> &locations) {
     list = std::make_unique<TOrvaneMediaList>();
     log.Attach(*list);
-    list->SetPlayer(player.get());
+    list->SetPlayer(panel);
     for (const char *l : locations)
       list->Add(QString::fromUtf8(l));
   }
-  libvlc_media_player_t *MediaPlayer() { return player->PlayerHandle; }
+  libvlc_media_player_t *MediaPlayer() { return panel->PlayerHandle; }
 
-  std::unique_ptr<TOrvanePlayer> player;
   std::unique_ptr<TOrvaneMediaList> list;
   EventLog log;
 };
@@ -124,14 +122,14 @@ protected:
 
 TEST_F(MediaListFake, WithoutPlayerEveryOperationDoesNothing) {
   libvlc_media_t *foreign =
-      Orvane::libvlc_media_new_location(player->GetInstanceWrapper()->GetInstanceHandle(), "x://y");
+      Orvane::libvlc_media_new_location(panel->GetInstanceWrapper()->GetInstanceHandle(), "x://y");
   for (bool designMode : {false, true}) {
     SCOPED_TRACE(designMode ? "design mode, player assigned" : "no player");
     TOrvaneMediaList bare(nullptr, designMode);
     FakeApi::Clear();
     if (designMode) {
-      bare.SetPlayer(player.get());
-      EXPECT_EQ(bare.Player(), player.get());
+      bare.SetPlayer(panel);
+      EXPECT_EQ(bare.Player(), panel);
     }
     bare.Add(QStringLiteral("http://example.org/a.ts"));
     bare.Play();
@@ -207,7 +205,7 @@ TEST_F(MediaListFake, ItemEventsAndTheListLock) {
   }
   // A media of the same instance that is not an item.
   libvlc_media_t *foreign =
-      Orvane::libvlc_media_new_location(player->GetInstanceWrapper()->GetInstanceHandle(), "x://y");
+      Orvane::libvlc_media_new_location(panel->GetInstanceWrapper()->GetInstanceHandle(), "x://y");
   EXPECT_EQ(list->IndexOf(foreign), -1);
   Orvane::libvlc_media_release(foreign);
 
@@ -229,7 +227,7 @@ TEST_F(MediaListFake, ItemEventsAndTheListLock) {
 
 TEST_F(MediaListFake, AnEmptyHandlerDoesNotQueryTheLocation) {
   list = std::make_unique<TOrvaneMediaList>();
-  list->SetPlayer(player.get());
+  list->SetPlayer(panel);
   FakeApi::Clear();
   list->Add(QStringLiteral("http://example.org/a.ts"));
   list->Delete(0);
@@ -246,7 +244,7 @@ TEST_F(MediaListFake, TheFirstAddAfterAFailedSetUpSetsTheListUp) {
   FakeApi::fake_set_new_fails(1);
   list = std::make_unique<TOrvaneMediaList>();
   log.Attach(*list);
-  list->SetPlayer(player.get());
+  list->SetPlayer(panel);
   FakeApi::fake_set_new_fails(0);
   EXPECT_EQ(list->MediaListHandle, nullptr);
   EXPECT_EQ(list->Count(), 0);
@@ -262,7 +260,7 @@ TEST_F(MediaListFake, AddWithoutALibvlcMediaAddsNothing) {
   MakeList({"http://example.org/a.ts"});
   // The instance goes away under the wrapper and cannot be made again: the media wrapper
   // gets no libvlc media.
-  Orvane::TOrvane *wrapper = player->GetInstanceWrapper();
+  Orvane::TOrvane *wrapper = panel->GetInstanceWrapper();
   libvlc_instance_t *instance = wrapper->InstanceHandle;
   FakeApi::fake_set_new_fails(1);
   wrapper->InstanceHandle = nullptr;
@@ -414,7 +412,7 @@ TEST_F(MediaListFake, ANewPlayerReleasesTheOldPairAndAnEmptyOneSetsNothingUp) {
   libvlc_media_list_player_t *oldListPlayer = list->ListPlayerHandle;
 
   // The same player again keeps the pair and its items.
-  list->SetPlayer(player.get());
+  list->SetPlayer(panel);
   EXPECT_EQ(list->MediaListHandle, oldList);
   EXPECT_EQ(list->Count(), 2);
 
@@ -476,7 +474,7 @@ TEST_P(MediaListFakeSkip, AnItemThatFailsMovesTheListOn) {
   libvlc_media_t *foreign = nullptr;
   if (!c.mediaOfTheList) {
     // Something the panel plays by itself.
-    foreign = Orvane::libvlc_media_new_location(player->GetInstanceWrapper()->GetInstanceHandle(),
+    foreign = Orvane::libvlc_media_new_location(panel->GetInstanceWrapper()->GetInstanceHandle(),
                                                 "x://y");
     Orvane::libvlc_media_player_set_media(mp, foreign);
   }
@@ -541,7 +539,7 @@ TEST_F(MediaListFake, ListPlayerHandlersCallTheListAndThePlayer) {
     seen.push_back({index, list->IndexOf(static_cast<libvlc_media_t *>(item)), list->Count()});
     if (moves-- > 0) {
       list->Next();
-      player->Pause();
+      panel->Pause();
     }
   };
   for (bool onLibvlcsThread : {false, true}) {
@@ -625,7 +623,7 @@ TEST_F(MediaListFake, HandlersAndPlayerAreAssignedWhileLibvlcRaises) {
     if (i % 2) {
       list->OnNextItemSet = [&](QObject *, const QString &, void *, int32_t) {
         ++calls;
-        sawPlayer = sawPlayer && list->Player() == player.get();
+        sawPlayer = sawPlayer && list->Player() == panel;
       };
       list->OnPlayed = [&](QObject *) { ++calls; };
     } else {
@@ -634,7 +632,7 @@ TEST_F(MediaListFake, HandlersAndPlayerAreAssignedWhileLibvlcRaises) {
       list->OnNextItemSet = saved;
       list->OnPlayed = nullptr;
     }
-    list->SetPlayer(player.get());
+    list->SetPlayer(panel);
   }
   raiser.join();
   EXPECT_GT(calls.load(), 0);

@@ -63,19 +63,16 @@ std::vector<std::string> AttachDetachRecord() {
   return out;
 }
 
-class FakeEvents : public ::testing::Test {
+class FakeEvents : public PanelFixture {
 protected:
   void SetUp() override {
-    window = std::make_unique<QWidget>();
-    window->resize(400, 300);
-    panel = new TOrvanePlayer(window.get());
+    MakePanel(QRect(0, 0, 400, 300));
     ASSERT_NE(panel->GetPlayerHandle(), nullptr);
     ASSERT_TRUE(FakeApi::fake_raise_event_thread.Present()) << "not the fake libvlc";
     player = panel->PlayerHandle;
     Deliver();
     ListenToAll();
   }
-  void TearDown() override { window.reset(); }
 
   /// Every published event of the bridge appends what it received to log.
   void ListenToAll() {
@@ -171,8 +168,6 @@ protected:
     return Orvane::libvlc_media_new_location(instance, location);
   }
 
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
   libvlc_media_player_t *player = nullptr;
   std::vector<std::string> log;
 };
@@ -749,14 +744,9 @@ TEST_F(FakeEvents, RendererItemMessagesPostedByOtherCodeReachTheirHandlers) {
 
 // --- attaching and detaching ----------------------------------------------------------
 
-class FakeAttach : public ::testing::Test {
+class FakeAttach : public PanelFixture {
 protected:
-  void SetUp() override {
-    window = std::make_unique<QWidget>();
-    panel = new TOrvanePlayer(window.get());
-  }
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
+  void SetUp() override { MakePanel(); }
 };
 
 std::vector<unsigned> Reversed(std::vector<unsigned> v) { return {v.rbegin(), v.rend()}; }

@@ -38,15 +38,12 @@ std::vector<std::string> LastArgv() {
   return argv;
 }
 
-class FakePlayer : public ::testing::Test {
+class FakePlayer : public PanelFixture {
 protected:
   void SetUp() override {
-    window = std::make_unique<QWidget>();
-    window->resize(640, 480);
-    panel = new TOrvanePlayer(window.get());
+    MakePanel(QRect(0, 0, 640, 480));
     FakeApi::Clear();
   }
-  void TearDown() override { window.reset(); }
 
   libvlc_media_player_t *Made() {
     libvlc_media_player_t *p = panel->GetPlayerHandle();
@@ -60,9 +57,6 @@ protected:
   std::string Line(const std::string &name, const std::string &args = "") {
     return name + " " + Ptr(panel->PlayerHandle) + (args.empty() ? "" : " " + args);
   }
-
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
 };
 
 // --- the media player -----------------------------------------------------------------

@@ -27,17 +27,16 @@ namespace {
 std::vector<std::string> reports;
 void RecordReport(const std::string &text) { reports.push_back(text); }
 
-class Versions : public ::testing::Test {
+class Versions : public PanelFixture {
 protected:
   void SetUp() override {
     SetReportSink(RecordReport);
     reports.clear();
-    window = std::make_unique<QWidget>();
-    panel = new TOrvanePlayer(window.get());
+    MakePanel();
     FakeApi::Clear();
   }
   void TearDown() override {
-    window.reset();
+    PanelFixture::TearDown();
     EXPECT_TRUE(reports.empty()) << reports.front();
     SetReportSink(nullptr);
   }
@@ -51,9 +50,6 @@ protected:
     FakeApi::fake_player_set_state(panel->PlayerHandle, libvlc_Playing);
     FakeApi::fake_player_hold_state(panel->PlayerHandle, hold ? 1 : 0);
   }
-
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
 };
 
 #if defined(ORVANE_TEST_V4)

@@ -48,19 +48,15 @@ QMetaMethod Signal(const QObject *o, const char *signature) {
   return i >= 0 ? o->metaObject()->method(i) : QMetaMethod();
 }
 
-class FakeSignals : public ::testing::Test {
+class FakeSignals : public PanelFixture {
 protected:
   void SetUp() override {
-    window = std::make_unique<QWidget>();
-    window->setGeometry(50, 50, 400, 300);
-    panel = new TOrvanePlayer(window.get());
-    panel->setGeometry(10, 10, 320, 240);
+    MakePanel(QRect(50, 50, 400, 300), QRect(10, 10, 320, 240));
     player = panel->GetPlayerHandle();
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(FakeApi::fake_raise_event_thread.Present()) << "not the fake libvlc";
     FakeApi::Clear();
   }
-  void TearDown() override { window.reset(); }
 
   /// Every event field notes, when it runs, how many times the watched signal was emitted.
   void AssignAllFields() {
@@ -103,8 +99,6 @@ protected:
     return name + " " + Ptr(player) + " " + args;
   }
 
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
   libvlc_media_player_t *player = nullptr;
   QSignalSpy *spy = nullptr;
   std::vector<int> seen;
