@@ -23,12 +23,13 @@
 //   - a list holds a reference to each of its items; add raises WillAddItem and ItemAdded,
 //     remove WillDeleteItem and ItemDeleted (the item still alive), both on the calling
 //     thread with the lock held;
-//   - a list player plays its list through the media player it was given (set_media_media
-//     on it, then play): play starts at the first item when none is current, next and
-//     previous move by the playback mode (loop wraps, repeat stays), each of them raises
-//     NextItemSet on the calling thread after the list lock was given back, with the list
-//     player's own lock held; moving past the end raises Played; play_item raises nothing;
-//     stop stops the media player and raises Stopped; is_playing is the media player's.
+//   - a list player plays its list through the media player it was given
+//     (libvlc_media_player_set_media on it, then play): play starts at the first item when
+//     none is current, next and previous move by the playback mode (loop wraps, repeat
+//     stays), each of them raises NextItemSet on the calling thread after the list lock was
+//     given back, with the list player's own lock held; moving past the end raises Played;
+//     play_item raises nothing; stop stops the media player and raises Stopped; is_playing
+//     is the media player's.
 //
 // Controls (FakeControls.def; a test calls FakeApi::<name>(...)):
 //   libvlc_media_list_t *fake_media_list_last()             the last list made

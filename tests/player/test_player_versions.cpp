@@ -1,8 +1,8 @@
 // The player panel against fake libvlc builds of other versions, one per test program
-// (ORVANE_TEST_VARIANT names it): libvlc 4.0.0 (asynchronous stop, the changed seek and
-// deinterlace calls), libvlc 2.0.8 (no live title display), libvlc 1.0.6 (none of the 1.1.0
-// functions) and no libvlc at all (the missing instance reported to the user). No video
-// output is involved.
+// (compiled with ORVANE_TEST_V4, _V2_0, _V1_0 or _NO_LIBVLC and run against that fake):
+// libvlc 4.0.0 (asynchronous stop, the changed seek and deinterlace calls), libvlc 2.0.8 (no
+// live title display), libvlc 1.0.6 (none of the 1.1.0 functions) and no libvlc at all (the
+// missing instance reported to the user). No video output is involved.
 #define ORVANE_FAKE_TEST_SIDE
 #include <gtest/gtest.h>
 
