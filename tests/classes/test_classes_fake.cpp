@@ -43,10 +43,7 @@ const std::vector<VersionRow> VersionRows = {
     {"v3_0_18", 0x030012, {}, {}},
 };
 
-std::string Variant() {
-  auto f = FakeApi::Get<const char *(*)()>("fake_variant");
-  return f ? f() : "";
-}
+std::string Variant() { return FakeApi::fake_variant.Present() ? FakeApi::fake_variant() : ""; }
 
 const VersionRow &Row() {
   for (const VersionRow &r : VersionRows)
@@ -108,13 +105,6 @@ Strings MediaOptions(libvlc_media_t *m) {
   return out;
 }
 
-template <typename F> F Control(const char *name) {
-  F f = FakeApi::Get<F>(name);
-  if (!f)
-    ADD_FAILURE() << "the fake lacks " << name;
-  return f;
-}
-
 std::vector<std::string> reports;
 void CaptureReport(const std::string &text) { reports.push_back(text); }
 
@@ -136,8 +126,8 @@ protected:
   }
   void TearDown() override {
     // No wrapper may leave a libvlc object behind, and nothing was reported missing.
-    EXPECT_EQ(Control<int (*)()>("fake_instance_live_count")(), 0);
-    EXPECT_EQ(Control<int (*)()>("fake_media_live_count")(), 0);
+    EXPECT_EQ(FakeApi::fake_instance_live_count(), 0);
+    EXPECT_EQ(FakeApi::fake_media_live_count(), 0);
     EXPECT_EQ(reports, Strings{});
   }
   bool IsThreeZero() const { return Row().version >= 0x030000; }
@@ -222,10 +212,9 @@ TEST_F(Fake, The1025thArgumentAndLaterAreDropped) {
 }
 
 TEST_F(Fake, NewFailingIsRetriedAndExplained) {
-  auto setNewFails = Control<void (*)(int)>("fake_set_new_fails");
   {
     TOrvane o;
-    setNewFails(1);
+    FakeApi::fake_set_new_fails(1);
     EXPECT_EQ(o.GetInstanceHandle(), nullptr);
     EXPECT_EQ(o.InstanceHandle, nullptr);
     // libvlc says why only on its standard error; without options nothing is to blame.
@@ -239,7 +228,7 @@ TEST_F(Fake, NewFailingIsRetriedAndExplained) {
       m.ApplyDeinterlaceFilter(deOFF);
       m.AddMediaOption(u":x=1");
     }
-    setNewFails(0);
+    FakeApi::fake_set_new_fails(0);
     ASSERT_NE(o.GetInstanceHandle(), nullptr) << "a later call repeats the attempt";
     EXPECT_EQ(o.GetLastErrorText().find(u"libvlc_new failed"), std::u16string::npos)
         << "the text of the failure goes with it";
@@ -251,8 +240,7 @@ TEST_F(Fake, NewFailingIsRetriedAndExplained) {
 }
 
 TEST_F(Fake, ARefusedStartOptionIsNamed) {
-  auto setRefused = Control<void (*)(const char *)>("fake_set_new_refuses");
-  setRefused("--bad");
+  FakeApi::fake_set_new_refuses("--bad");
   {
     TOrvane o;
     for (const char *opt : {"--a", "--b", "--c", "--bad", "--d", "--e"})
@@ -275,7 +263,7 @@ TEST_F(Fake, ARefusedStartOptionIsNamed) {
     EXPECT_EQ(o.GetInstanceHandle(), nullptr);
     EXPECT_GT(NewCalls().size(), 6u);
   }
-  setRefused(nullptr);
+  FakeApi::fake_set_new_refuses(nullptr);
 }
 
 TEST_F(Fake, VersionIsReadOnceAndCached) {
@@ -377,24 +365,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Fake, WrapperGivesBackOnlyItsOwnReference) {
   if (!IsThreeZero())
     GTEST_SKIP() << "media cases run against the 3.0 fake";
-  auto refcount = Control<int (*)(libvlc_media_t *)>("fake_media_refcount");
-  auto liveMedia = Control<int (*)()>("fake_media_live_count");
   TOrvane o;
   libvlc_media_t *handle = nullptr;
   {
     TOrvaneMedia m(&o, u"http://127.0.0.1:1/x.ts");
     handle = m.MediaHandle;
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(refcount(handle), 1);
+    EXPECT_EQ(FakeApi::fake_media_refcount(handle), 1);
     Orvane::libvlc_media_retain(handle); // as a media player or list does
   }
-  EXPECT_EQ(refcount(handle), 1) << "the receiver's reference stays";
+  EXPECT_EQ(FakeApi::fake_media_refcount(handle), 1) << "the receiver's reference stays";
   Orvane::libvlc_media_release(handle);
-  EXPECT_EQ(liveMedia(), 0);
+  EXPECT_EQ(FakeApi::fake_media_live_count(), 0);
   {
     TOrvaneMedia m(&o, u"http://127.0.0.1:1/y.ts");
   }
-  EXPECT_EQ(liveMedia(), 0) << "a wrapper alone frees its media";
+  EXPECT_EQ(FakeApi::fake_media_live_count(), 0) << "a wrapper alone frees its media";
 }
 
 } // namespace

@@ -21,9 +21,6 @@
 
 namespace {
 
-using SetState = void (*)(libvlc_media_player_t *, int);
-using RaiseEvent = void (*)(libvlc_media_player_t *, libvlc_event_t *);
-
 size_t Count(const char *name) { return FakeApi::Calls(name).size(); }
 
 // The media constructors of the loaded libvlc: libvlc 1.0 has one for paths and locations.
@@ -51,15 +48,13 @@ protected:
   }
 
   libvlc_state_t State() { return form->player->GetState(); }
-  void SetState(libvlc_state_t s) {
-    FakeApi::Get<::SetState>("fake_player_set_state")(form->player->PlayerHandle, s);
-  }
+  void SetState(libvlc_state_t s) { FakeApi::fake_player_set_state(form->player->PlayerHandle, s); }
   /// libvlc reports a playback time on one of its threads; the GUI thread delivers it.
   void TimeChanged(int64_t time) {
     libvlc_event_t ev{};
     ev.type = libvlc_MediaPlayerTimeChanged;
     ev.u.media_player_time_changed.new_time = time;
-    FakeApi::Get<RaiseEvent>("fake_raise_event_thread")(form->player->PlayerHandle, &ev);
+    FakeApi::fake_raise_event_thread(form->player->PlayerHandle, &ev);
     QCoreApplication::processEvents();
   }
 

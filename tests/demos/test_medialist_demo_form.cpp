@@ -402,9 +402,7 @@ TEST_F(MediaListDemoForm, OnLibvlc10TheListFillsAndPlays) {
   form->show();
   ASSERT_TRUE(WaitFor([&] { return form->isVisible(); }, 3000));
   auto playing = [&] {
-    return reinterpret_cast<quintptr>(
-        FakeApi::Get<libvlc_media_t *(*)(libvlc_media_player_t *)>("fake_player_media")(
-            form->Player->PlayerHandle));
+    return reinterpret_cast<quintptr>(FakeApi::fake_player_media(form->Player->PlayerHandle));
   };
   auto rowItem = [&](int i) {
     return form->PlayListBox->item(i)->data(Qt::UserRole).value<quintptr>();

@@ -2,7 +2,7 @@
 // must mask the invalid-operation and precision exceptions before it loads libvlc, whose
 // own initialisation already runs with them.
 //
-// Control (extern "C"):
+// Control (FakeControls.def; a test calls FakeApi::fake_fpu_at_load(...)):
 //   void fake_fpu_at_load(unsigned *x87, unsigned *mxcsr)
 //        the x87 control word and MXCSR read while the library was being loaded; both 0 on
 //        processors other than x86
@@ -29,8 +29,7 @@ struct CaptureAtLoad {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) void fake_fpu_at_load(unsigned *x87,
-                                                                       unsigned *mxcsr) {
+extern "C" void fake_fpu_at_load(unsigned *x87, unsigned *mxcsr) {
   if (x87)
     *x87 = x87AtLoad;
   if (mxcsr)

@@ -31,7 +31,7 @@
 //     libvlc_media_list_release when it is freed (the list functions are whichever fake
 //     defines them; this file's lock is never held across calls into them).
 //
-// Controls (extern "C", look them up with FakeApi::Get<...>("name")):
+// Controls (FakeControls.def; a test calls FakeApi::<name>(...)):
 //   int  fake_media_refcount(libvlc_media_t *m)     references of a live media; 0 once freed
 //   int  fake_media_live_count()                    media objects not yet freed
 //   int  fake_instance_refcount(libvlc_instance_t*) references of a live instance; 0 once freed

@@ -23,14 +23,15 @@
 //   - a list holds a reference to each of its items; add raises WillAddItem and ItemAdded,
 //     remove WillDeleteItem and ItemDeleted (the item still alive), both on the calling
 //     thread with the lock held;
-//   - a list player plays its list through the media player it was given (set_media_media
-//     on it, then play): play starts at the first item when none is current, next and
-//     previous move by the playback mode (loop wraps, repeat stays), each of them raises
-//     NextItemSet on the calling thread after the list lock was given back, with the list
-//     player's own lock held; moving past the end raises Played; play_item raises nothing;
-//     stop stops the media player and raises Stopped; is_playing is the media player's.
+//   - a list player plays its list through the media player it was given
+//     (libvlc_media_player_set_media on it, then play): play starts at the first item when
+//     none is current, next and previous move by the playback mode (loop wraps, repeat
+//     stays), each of them raises NextItemSet on the calling thread after the list lock was
+//     given back, with the list player's own lock held; moving past the end raises Played;
+//     play_item raises nothing; stop stops the media player and raises Stopped; is_playing
+//     is the media player's.
 //
-// Controls (extern "C", look them up with FakeApi::Get):
+// Controls (FakeControls.def; a test calls FakeApi::<name>(...)):
 //   libvlc_media_list_t *fake_media_list_last()             the last list made
 //   int  fake_media_list_refcount(libvlc_media_list_t *)      0 once freed
 //   int  fake_media_list_live_count()                         lists not yet freed
@@ -51,13 +52,6 @@
 #include "FakeControl.h"
 
 #define FAKE_API extern "C" __attribute__((visibility("default")))
-
-// The event managers of FakePlayer.cpp.
-extern "C" {
-libvlc_event_manager_t *fake_event_manager_new(void *owner);
-void fake_event_manager_free(libvlc_event_manager_t *em);
-void fake_event_manager_send(libvlc_event_manager_t *em, libvlc_event_t *ev);
-}
 
 struct libvlc_media_list_t {
   std::atomic<int> refs{1};

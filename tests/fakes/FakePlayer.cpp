@@ -26,7 +26,7 @@
 //                                      in call order; listeners run under the manager's lock,
 //                                      so a detach waits for a running callback (libvlc 3)
 //
-// Controls for tests (extern "C"; look them up with FakeApi::Get):
+// Controls for tests (FakeControls.def; a test calls FakeApi::<name>(...)):
 //   int   fake_player_count()                          players alive
 //   libvlc_media_player_t *fake_player_last()          the last player made, or null
 //   void  fake_player_set_state(player, int state)     any value, also outside libvlc_state_t

@@ -3,13 +3,11 @@
 # the loader looks for.
 #
 # Exports: a module-definition file made from the entry-point list (less the variant's
-# omitted exports) and the fake's control functions. PE cannot export weak definitions, so
+# omitted exports), and the fake's control functions, which FakeControl.h declares with
+# dllexport. PE cannot export weak definitions, so
 # FakeGeneric.cpp's stubs are plain there and linked last with --allow-multiple-definition:
 # the first definition of a name, the real one, wins.
 enable_language(RC)
-
-set(fake_win_controls fake_record fake_log fake_clear fake_variant fake_version_text
-    fake_fpu_at_load)
 
 # Everything but the generic stubs, which must come last on the link line.
 add_library(fake_win_common OBJECT FakeBase.cpp FakeControl.cpp FakeFpu.cpp)
@@ -43,9 +41,6 @@ function(fake_win_variant name)
         continue()
       endif()
       string(APPEND def "  ${export}\n")
-    endforeach()
-    foreach(c ${fake_win_controls})
-      string(APPEND def "  ${c}\n")
     endforeach()
     set(def_file "${CMAKE_CURRENT_BINARY_DIR}/${name}.def")
     file(WRITE "${def_file}" "${def}")

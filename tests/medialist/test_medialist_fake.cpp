@@ -30,16 +30,10 @@ namespace {
 
 bool IsVersion4() { return Orvane::LibVlcVersion >= Orvane::LIBVLC_V4_0_0; }
 
-template <typename F> F Control(const char *name) {
-  F f = FakeApi::Get<F>(name);
-  EXPECT_NE(f, nullptr) << name;
-  return f;
-}
-
 void LoadFake() {
   Orvane::LoadLibVlcDefault();
   ASSERT_EQ(Orvane::LibVlcLastError, "");
-  ASSERT_NE(FakeApi::Get<void *>("fake_log"), nullptr) << "not the fake libvlc";
+  ASSERT_TRUE(FakeApi::fake_log.Present()) << "not the fake libvlc";
 }
 
 // Lines of the record that begin with one of the names, in order.
@@ -95,34 +89,31 @@ struct EventLog {
   }
 };
 
-class MediaListFake : public ::testing::Test {
+class MediaListFake : public PanelFixture {
 protected:
   void SetUp() override {
     LoadFake();
-    player = std::make_unique<TOrvanePlayer>();
-    player->resize(320, 240);
+    MakePanel(QRect(0, 0, 320, 240), QRect(0, 0, 320, 240));
   }
   void TearDown() override {
     // libvlc 4's stop completes later, on its own; the fake's never does, and the list's
     // destructor would wait its full limit for it.
-    if (IsVersion4() && player->PlayerHandle)
-      Control<void (*)(libvlc_media_player_t *, int)>("fake_player_set_state")(player->PlayerHandle,
-                                                                               libvlc_Stopped);
+    if (IsVersion4() && panel->PlayerHandle)
+      FakeApi::fake_player_set_state(panel->PlayerHandle, libvlc_Stopped);
     // The list before the player, as a form frees them.
     list.reset();
-    player.reset();
+    PanelFixture::TearDown();
   }
   // A list bound to the player with the given locations.
   void MakeList(const std::vector<const char *> &locations) {
     list = std::make_unique<TOrvaneMediaList>();
     log.Attach(*list);
-    list->SetPlayer(player.get());
+    list->SetPlayer(panel);
     for (const char *l : locations)
       list->Add(QString::fromUtf8(l));
   }
-  libvlc_media_player_t *MediaPlayer() { return player->PlayerHandle; }
+  libvlc_media_player_t *MediaPlayer() { return panel->PlayerHandle; }
 
-  std::unique_ptr<TOrvanePlayer> player;
   std::unique_ptr<TOrvaneMediaList> list;
   EventLog log;
 };
@@ -131,14 +122,14 @@ protected:
 
 TEST_F(MediaListFake, WithoutPlayerEveryOperationDoesNothing) {
   libvlc_media_t *foreign =
-      Orvane::libvlc_media_new_location(player->GetInstanceWrapper()->GetInstanceHandle(), "x://y");
+      Orvane::libvlc_media_new_location(panel->GetInstanceWrapper()->GetInstanceHandle(), "x://y");
   for (bool designMode : {false, true}) {
     SCOPED_TRACE(designMode ? "design mode, player assigned" : "no player");
     TOrvaneMediaList bare(nullptr, designMode);
     FakeApi::Clear();
     if (designMode) {
-      bare.SetPlayer(player.get());
-      EXPECT_EQ(bare.Player(), player.get());
+      bare.SetPlayer(panel);
+      EXPECT_EQ(bare.Player(), panel);
     }
     bare.Add(QStringLiteral("http://example.org/a.ts"));
     bare.Play();
@@ -214,7 +205,7 @@ TEST_F(MediaListFake, ItemEventsAndTheListLock) {
   }
   // A media of the same instance that is not an item.
   libvlc_media_t *foreign =
-      Orvane::libvlc_media_new_location(player->GetInstanceWrapper()->GetInstanceHandle(), "x://y");
+      Orvane::libvlc_media_new_location(panel->GetInstanceWrapper()->GetInstanceHandle(), "x://y");
   EXPECT_EQ(list->IndexOf(foreign), -1);
   Orvane::libvlc_media_release(foreign);
 
@@ -236,7 +227,7 @@ TEST_F(MediaListFake, ItemEventsAndTheListLock) {
 
 TEST_F(MediaListFake, AnEmptyHandlerDoesNotQueryTheLocation) {
   list = std::make_unique<TOrvaneMediaList>();
-  list->SetPlayer(player.get());
+  list->SetPlayer(panel);
   FakeApi::Clear();
   list->Add(QStringLiteral("http://example.org/a.ts"));
   list->Delete(0);
@@ -250,12 +241,11 @@ TEST_F(MediaListFake, AnEmptyHandlerDoesNotQueryTheLocation) {
 }
 
 TEST_F(MediaListFake, TheFirstAddAfterAFailedSetUpSetsTheListUp) {
-  auto setNewFails = Control<void (*)(int)>("fake_set_new_fails");
-  setNewFails(1);
+  FakeApi::fake_set_new_fails(1);
   list = std::make_unique<TOrvaneMediaList>();
   log.Attach(*list);
-  list->SetPlayer(player.get());
-  setNewFails(0);
+  list->SetPlayer(panel);
+  FakeApi::fake_set_new_fails(0);
   EXPECT_EQ(list->MediaListHandle, nullptr);
   EXPECT_EQ(list->Count(), 0);
   list->Add(QStringLiteral("http://example.org/a.ts"));
@@ -270,15 +260,14 @@ TEST_F(MediaListFake, AddWithoutALibvlcMediaAddsNothing) {
   MakeList({"http://example.org/a.ts"});
   // The instance goes away under the wrapper and cannot be made again: the media wrapper
   // gets no libvlc media.
-  Orvane::TOrvane *wrapper = player->GetInstanceWrapper();
+  Orvane::TOrvane *wrapper = panel->GetInstanceWrapper();
   libvlc_instance_t *instance = wrapper->InstanceHandle;
-  auto setNewFails = Control<void (*)(int)>("fake_set_new_fails");
-  setNewFails(1);
+  FakeApi::fake_set_new_fails(1);
   wrapper->InstanceHandle = nullptr;
   FakeApi::Clear();
   list->Add(QStringLiteral("http://example.org/b.ts"));
   wrapper->InstanceHandle = instance;
-  setNewFails(0);
+  FakeApi::fake_set_new_fails(0);
   EXPECT_TRUE(FakeApi::Calls("libvlc_media_list_add_media").empty());
   EXPECT_EQ(list->Count(), 1);
 }
@@ -307,9 +296,8 @@ TEST_F(MediaListFake, PlayHandsThePlayerOverAndBindsTheWindowFirst) {
   EXPECT_EQ(next[1].mrl, QStringLiteral("http://example.org/b.ts"));
 
   // PlayItem plays the given item; the fake's media player now holds it.
-  auto playerMedia = Control<libvlc_media_t *(*)(libvlc_media_player_t *)>("fake_player_media");
   list->PlayItem(static_cast<libvlc_media_t *>(log.Named("Added")[1].item));
-  EXPECT_EQ(playerMedia(MediaPlayer()), log.Named("Added")[1].item);
+  EXPECT_EQ(FakeApi::fake_player_media(MediaPlayer()), log.Named("Added")[1].item);
 }
 
 TEST_F(MediaListFake, NextItemSetFromAnotherThreadLooksTheIndexUp) {
@@ -322,8 +310,7 @@ TEST_F(MediaListFake, NextItemSetFromAnotherThreadLooksTheIndexUp) {
     otherThread = std::this_thread::get_id() != gui;
     index = i;
   };
-  Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread")(
-      list->ListPlayerHandle);
+  FakeApi::fake_list_player_advance_thread(list->ListPlayerHandle);
   EXPECT_TRUE(otherThread.load());
   EXPECT_EQ(index.load(), 1);
   for (const std::string &l : FakeApi::Lines())
@@ -370,13 +357,12 @@ TEST_P(MediaListFakeStop, WaitsAsLongAsTheTimeOutSays) {
   MakeList({"http://example.org/a.ts"});
   list->Play();
   libvlc_media_player_t *mp = MediaPlayer();
-  Control<void (*)(libvlc_media_player_t *, int)>("fake_player_hold_state")(mp, 1);
-  auto setState = Control<void (*)(libvlc_media_player_t *, int)>("fake_player_set_state");
+  FakeApi::fake_player_hold_state(mp, 1);
   std::thread ender;
   if (c.stopsAfterMs >= 0)
     ender = std::thread([=] {
       std::this_thread::sleep_for(std::chrono::milliseconds(c.stopsAfterMs));
-      setState(mp, libvlc_Stopped);
+      FakeApi::fake_player_set_state(mp, libvlc_Stopped);
     });
   FakeApi::Clear();
   QElapsedTimer t;
@@ -394,8 +380,8 @@ TEST_P(MediaListFakeStop, WaitsAsLongAsTheTimeOutSays) {
             1u);
   if (IsVersion4())
     EXPECT_TRUE(FakeApi::Calls("libvlc_media_list_player_stop").empty());
-  setState(mp, libvlc_Stopped);
-  Control<void (*)(libvlc_media_player_t *, int)>("fake_player_hold_state")(mp, 0);
+  FakeApi::fake_player_set_state(mp, libvlc_Stopped);
+  FakeApi::fake_player_hold_state(mp, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -408,33 +394,31 @@ TEST_F(MediaListFake, TheDestructorsWaitIsBounded) {
   MakeList({"http://example.org/a.ts"});
   list->Play();
   libvlc_media_player_t *mp = MediaPlayer();
-  Control<void (*)(libvlc_media_player_t *, int)>("fake_player_hold_state")(mp, 1);
+  FakeApi::fake_player_hold_state(mp, 1);
   QElapsedTimer t;
   t.start();
   list.reset();
   EXPECT_LT(t.elapsed(), 4500);
   EXPECT_GE(t.elapsed(), 3000);
-  Control<void (*)(libvlc_media_player_t *, int)>("fake_player_hold_state")(mp, 0);
+  FakeApi::fake_player_hold_state(mp, 0);
 }
 
 TEST_F(MediaListFake, ANewPlayerReleasesTheOldPairAndAnEmptyOneSetsNothingUp) {
-  auto liveLists = Control<int (*)()>("fake_media_list_live_count");
-  auto liveListPlayers = Control<int (*)()>("fake_list_player_live_count");
-  const int lists0 = liveLists(), listPlayers0 = liveListPlayers();
+  const int lists0 = FakeApi::fake_media_list_live_count(),
+            listPlayers0 = FakeApi::fake_list_player_live_count();
   MakeList({"http://example.org/a.ts", "http://example.org/b.ts"});
   list->Play();
   libvlc_media_list_t *oldList = list->MediaListHandle;
   libvlc_media_list_player_t *oldListPlayer = list->ListPlayerHandle;
 
   // The same player again keeps the pair and its items.
-  list->SetPlayer(player.get());
+  list->SetPlayer(panel);
   EXPECT_EQ(list->MediaListHandle, oldList);
   EXPECT_EQ(list->Count(), 2);
 
   if (IsVersion4()) {
     // libvlc 4's stop completes later, on its own; the fake's never does.
-    Control<void (*)(libvlc_media_player_t *, int)>("fake_player_set_state")(MediaPlayer(),
-                                                                             libvlc_Stopped);
+    FakeApi::fake_player_set_state(MediaPlayer(), libvlc_Stopped);
   }
   TOrvanePlayer other;
   log.events.clear();
@@ -445,8 +429,8 @@ TEST_F(MediaListFake, ANewPlayerReleasesTheOldPairAndAnEmptyOneSetsNothingUp) {
   EXPECT_EQ(CountOf(stop + Ptr(oldListPlayer)), 1u);
   EXPECT_EQ(log.Named("Deleted").size(), 2u) << "the items go with their events";
   EXPECT_EQ(log.stopped.load() > 0, !IsVersion4());
-  EXPECT_EQ(liveLists(), lists0 + 1);
-  EXPECT_EQ(liveListPlayers(), listPlayers0 + 1);
+  EXPECT_EQ(FakeApi::fake_media_list_live_count(), lists0 + 1);
+  EXPECT_EQ(FakeApi::fake_list_player_live_count(), listPlayers0 + 1);
   EXPECT_NE(list->ListPlayerHandle, nullptr);
   EXPECT_EQ(list->Player(), &other);
   EXPECT_EQ(list->Count(), 0);
@@ -458,8 +442,8 @@ TEST_F(MediaListFake, ANewPlayerReleasesTheOldPairAndAnEmptyOneSetsNothingUp) {
   EXPECT_EQ(list->Player(), nullptr);
   EXPECT_EQ(list->MediaListHandle, nullptr);
   EXPECT_EQ(list->ListPlayerHandle, nullptr);
-  EXPECT_EQ(liveLists(), lists0);
-  EXPECT_EQ(liveListPlayers(), listPlayers0);
+  EXPECT_EQ(FakeApi::fake_media_list_live_count(), lists0);
+  EXPECT_EQ(FakeApi::fake_list_player_live_count(), listPlayers0);
   EXPECT_TRUE(FakeApi::Calls("libvlc_media_list_new").empty());
   list->Add(QStringLiteral("http://example.org/d.ts"));
   list->Play();
@@ -490,18 +474,15 @@ TEST_P(MediaListFakeSkip, AnItemThatFailsMovesTheListOn) {
   libvlc_media_t *foreign = nullptr;
   if (!c.mediaOfTheList) {
     // Something the panel plays by itself.
-    foreign = Orvane::libvlc_media_new_location(player->GetInstanceWrapper()->GetInstanceHandle(),
+    foreign = Orvane::libvlc_media_new_location(panel->GetInstanceWrapper()->GetInstanceHandle(),
                                                 "x://y");
     Orvane::libvlc_media_player_set_media(mp, foreign);
   }
-  auto setState = Control<void (*)(libvlc_media_player_t *, int)>("fake_player_set_state");
-  auto raiseThread =
-      Control<void (*)(libvlc_media_player_t *, libvlc_event_t *)>("fake_raise_event_thread");
-  setState(mp, libvlc_Error);
+  FakeApi::fake_player_set_state(mp, libvlc_Error);
   FakeApi::Clear();
   libvlc_event_t ev{};
   ev.type = libvlc_MediaPlayerEncounteredError;
-  raiseThread(mp, &ev);
+  FakeApi::fake_raise_event_thread(mp, &ev);
   Settle(200);
   const bool expected = c.moves && !IsVersion4();
   EXPECT_EQ(FakeApi::Calls("libvlc_media_list_player_next").size(), expected ? 1u : 0u);
@@ -528,15 +509,12 @@ TEST_F(MediaListFake, WhenEveryItemFailsTheListGivesUpAfterOneRound) {
   list->SetPlayModeLoop();
   list->Play();
   libvlc_media_player_t *mp = MediaPlayer();
-  auto setState = Control<void (*)(libvlc_media_player_t *, int)>("fake_player_set_state");
-  auto raiseThread =
-      Control<void (*)(libvlc_media_player_t *, libvlc_event_t *)>("fake_raise_event_thread");
   FakeApi::Clear();
   for (int i = 0; i < 5; ++i) {
-    setState(mp, libvlc_Error);
+    FakeApi::fake_player_set_state(mp, libvlc_Error);
     libvlc_event_t ev{};
     ev.type = libvlc_MediaPlayerEncounteredError;
-    raiseThread(mp, &ev);
+    FakeApi::fake_raise_event_thread(mp, &ev);
     Settle(50);
   }
   EXPECT_EQ(FakeApi::Calls("libvlc_media_list_player_next").size(), 2u);
@@ -552,7 +530,6 @@ TEST_F(MediaListFake, ListPlayerHandlersCallTheListAndThePlayer) {
   MakeList({"http://example.org/a.ts", "http://example.org/b.ts", "http://example.org/c.ts"});
   list->SetPlayModeLoop();
   list->Play();
-  auto advance = Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread");
   struct Seen {
     int32_t index, indexOf, count;
   };
@@ -562,7 +539,7 @@ TEST_F(MediaListFake, ListPlayerHandlersCallTheListAndThePlayer) {
     seen.push_back({index, list->IndexOf(static_cast<libvlc_media_t *>(item)), list->Count()});
     if (moves-- > 0) {
       list->Next();
-      player->Pause();
+      panel->Pause();
     }
   };
   for (bool onLibvlcsThread : {false, true}) {
@@ -571,7 +548,7 @@ TEST_F(MediaListFake, ListPlayerHandlersCallTheListAndThePlayer) {
     moves = 1;
     FakeApi::Clear();
     if (onLibvlcsThread)
-      advance(list->ListPlayerHandle);
+      FakeApi::fake_list_player_advance_thread(list->ListPlayerHandle);
     else
       list->Next();
     ASSERT_EQ(seen.size(), 1u);
@@ -587,8 +564,7 @@ TEST_F(MediaListFake, ListPlayerHandlersCallTheListAndThePlayer) {
     const auto lines = CallsOf({"libvlc_media_list_player_next", "libvlc_media_player_pause"});
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("libvlc_media_player_pause", 0), 0u) << "in the order called";
-    Control<void (*)(libvlc_media_player_t *, int)>("fake_player_set_state")(MediaPlayer(),
-                                                                             libvlc_Playing);
+    FakeApi::fake_player_set_state(MediaPlayer(), libvlc_Playing);
   }
 }
 
@@ -603,8 +579,7 @@ TEST_F(MediaListFake, ExceptionsFromTheHandlers) {
     throw std::runtime_error("next failed");
   };
   list->OnPlayed = [](QObject *) { throw 7; };
-  Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread")(
-      list->ListPlayerHandle);
+  FakeApi::fake_list_player_advance_thread(list->ListPlayerHandle);
   EXPECT_EQ(list->LastError, "") << "written on the GUI thread";
   Deliver();
   EXPECT_EQ(list->LastError, "OnNextItemSet raised an exception: next failed");
@@ -639,17 +614,16 @@ TEST_F(MediaListFake, HandlersAndPlayerAreAssignedWhileLibvlcRaises) {
   list->Play();
   std::atomic<int> calls{0};
   std::atomic<bool> sawPlayer{true};
-  auto advance = Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread");
   libvlc_media_list_player_t *lp = list->ListPlayerHandle;
   std::thread raiser([&] {
     for (int i = 0; i < 400; ++i)
-      advance(lp);
+      FakeApi::fake_list_player_advance_thread(lp);
   });
   for (int i = 0; i < 2000; ++i) {
     if (i % 2) {
       list->OnNextItemSet = [&](QObject *, const QString &, void *, int32_t) {
         ++calls;
-        sawPlayer = sawPlayer && list->Player() == player.get();
+        sawPlayer = sawPlayer && list->Player() == panel;
       };
       list->OnPlayed = [&](QObject *) { ++calls; };
     } else {
@@ -658,7 +632,7 @@ TEST_F(MediaListFake, HandlersAndPlayerAreAssignedWhileLibvlcRaises) {
       list->OnNextItemSet = saved;
       list->OnPlayed = nullptr;
     }
-    list->SetPlayer(player.get());
+    list->SetPlayer(panel);
   }
   raiser.join();
   EXPECT_GT(calls.load(), 0);
@@ -674,7 +648,6 @@ TEST_F(MediaListFake, HandlersAndPlayerAreAssignedWhileLibvlcRaises) {
 TEST_F(MediaListFake, ItemSignalsFollowTheListCallWithTheItemHeld) {
   Watchdog watchdog(10, "item signals");
   MakeList({"http://example.org/a.ts"});
-  auto refs = Control<int (*)(libvlc_media_t *)>("fake_media_refcount");
   std::vector<std::string> order;
   list->OnItemAdded = [&](QObject *, const QString &, void *, int32_t) { order.push_back("field added"); };
   QObject::connect(list.get(), &TOrvaneMediaList::willAddItem, list.get(),
@@ -689,11 +662,13 @@ TEST_F(MediaListFake, ItemSignalsFollowTheListCallWithTheItemHeld) {
                      if (index == 1)
                        list->Add(QStringLiteral("http://example.org/from-slot.ts"));
                    });
-  QObject::connect(list.get(), &TOrvaneMediaList::itemDeleted, list.get(),
-                   [&](const QString &mrl, void *item, int index) {
-                     order.push_back("deleted " + mrl.toStdString() + " " + std::to_string(index) +
-                                     " refs " + std::to_string(refs(static_cast<libvlc_media_t *>(item))));
-                   });
+  QObject::connect(
+      list.get(), &TOrvaneMediaList::itemDeleted, list.get(),
+      [&](const QString &mrl, void *item, int index) {
+        order.push_back(
+            "deleted " + mrl.toStdString() + " " + std::to_string(index) + " refs " +
+            std::to_string(FakeApi::fake_media_refcount(static_cast<libvlc_media_t *>(item))));
+      });
   list->Add(QStringLiteral("http://example.org/b.ts"));
   EXPECT_EQ(order, (std::vector<std::string>{
                        "field added", "willAdd http://example.org/b.ts 1", "added, count 2",
@@ -730,14 +705,13 @@ TEST_F(MediaListFake, ListPlayerSignalsArriveOnTheGuiThread) {
   QSignalSpy played(list.get(), &TOrvaneMediaList::played);
   bool offGui = false;
   libvlc_media_t *item = nullptr;
-  auto refs = Control<int (*)(libvlc_media_t *)>("fake_media_refcount");
   int refsInSlot = -1;
   QObject::connect(list.get(), &TOrvaneMediaList::nextItemSet, list.get(), [&](const QString &, void *i, int) {
     offGui = offGui || QThread::currentThread() != qApp->thread();
     item = static_cast<libvlc_media_t *>(i);
-    refsInSlot = refs(item);
+    refsInSlot = FakeApi::fake_media_refcount(item);
   });
-  Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread")(list->ListPlayerHandle);
+  FakeApi::fake_list_player_advance_thread(list->ListPlayerHandle);
   EXPECT_EQ(next.count(), 0) << "carried over to the GUI thread, not emitted on libvlc's";
   Deliver();
   ASSERT_EQ(next.count(), 1);
@@ -752,7 +726,7 @@ TEST_F(MediaListFake, ListPlayerSignalsArriveOnTheGuiThread) {
   EXPECT_EQ(played.count(), 1);
 
   // Queued signals go with the list, and give their items back.
-  Control<void (*)(libvlc_media_list_player_t *)>("fake_list_player_advance_thread")(list->ListPlayerHandle);
+  FakeApi::fake_list_player_advance_thread(list->ListPlayerHandle);
   list.reset();
   Deliver();
 }

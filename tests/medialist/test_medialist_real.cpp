@@ -73,23 +73,22 @@ struct NextItems {
   }
 };
 
-class MediaListReal : public ::testing::Test {
+class MediaListReal : public PanelFixture {
 protected:
   void SetUp() override {
     KeepLibvlcPluginsLoaded();
-    player = std::make_unique<TOrvanePlayer>();
-    player->SetStartOptions({QStringLiteral("--aout=dummy"), QStringLiteral("--gl=none"),
-                             QStringLiteral("--gles2=none")});
-    player->resize(320, 240);
-    player->show();
+    MakePanel(QRect(0, 0, 320, 240), QRect(0, 0, 320, 240));
+    panel->SetStartOptions({QStringLiteral("--aout=dummy"), QStringLiteral("--gl=none"),
+                            QStringLiteral("--gles2=none")});
+    window->show();
     list = std::make_unique<TOrvaneMediaList>();
     next.Attach(*list);
-    list->SetPlayer(player.get());
+    list->SetPlayer(panel);
     ASSERT_NE(list->ListPlayerHandle, nullptr) << Orvane::LibVlcLastError;
   }
   void TearDown() override {
     list.reset();
-    player.reset();
+    PanelFixture::TearDown();
   }
   void AddClips(int n) {
     for (int i = 1; i <= n; ++i)
@@ -105,10 +104,9 @@ protected:
         timeoutMs);
   }
   bool WaitPlaying(int timeoutMs) {
-    return WaitFor([&] { return player->GetState() == libvlc_Playing; }, timeoutMs);
+    return WaitFor([&] { return panel->GetState() == libvlc_Playing; }, timeoutMs);
   }
 
-  std::unique_ptr<TOrvanePlayer> player;
   std::unique_ptr<TOrvaneMediaList> list;
   NextItems next;
 };
@@ -239,7 +237,7 @@ TEST_F(MediaListReal, APlsPlayListFromLoopbackPlaysItsEntry) {
   EXPECT_EQ(next.At(0).index, 0);
   EXPECT_EQ(next.At(1).mrl, QString::fromUtf8(entry));
   EXPECT_EQ(next.At(1).index, -1);
-  EXPECT_TRUE(WaitFor([&] { return Orvane::libvlc_media_player_get_time(player->PlayerHandle) > 0; },
+  EXPECT_TRUE(WaitFor([&] { return Orvane::libvlc_media_player_get_time(panel->PlayerHandle) > 0; },
                       5000));
   list->Stop(1000);
 }
@@ -420,5 +418,5 @@ TEST_F(MediaListReal, StopAndDestroyWhilePlaying) {
   // 100 ms for callbacks to run out, then libvlc 3's stop (which returns stopped) and a wait
   // that the list bounds at 3 s.
   EXPECT_LT(t.elapsed(), 4000);
-  EXPECT_NE(player->GetState(), libvlc_Playing);
+  EXPECT_NE(panel->GetState(), libvlc_Playing);
 }

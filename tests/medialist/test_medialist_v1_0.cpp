@@ -23,7 +23,7 @@ namespace {
 std::vector<std::string> reports;
 void RecordReport(const std::string &text) { reports.push_back(text); }
 
-class MediaList10 : public ::testing::Test {
+class MediaList10 : public PanelFixture {
 protected:
   void SetUp() override {
     Orvane::SetReportSink(RecordReport);
@@ -31,7 +31,7 @@ protected:
     Orvane::LoadLibVlcDefault();
     ASSERT_EQ(Orvane::LibVlcLastError, "");
     ASSERT_EQ(Orvane::LibVlcVersion, 0x010006u) << "run with the libvlc 1.0.6 fake";
-    player = std::make_unique<TOrvanePlayer>();
+    MakePanel();
     list = std::make_unique<TOrvaneMediaList>();
     list->OnItemAdded = [this](QObject *, const QString &mrl, void *, int32_t index) {
       added.push_back(mrl.toStdString() + " " + std::to_string(index));
@@ -41,17 +41,14 @@ protected:
     list->OnPlayed = [this](QObject *) { ++listEvents; };
     list->OnStopped = [this](QObject *) { ++listEvents; };
     FakeApi::Clear();
-    list->SetPlayer(player.get());
+    list->SetPlayer(panel);
   }
   void TearDown() override {
     list.reset();
-    player.reset();
+    PanelFixture::TearDown();
     Orvane::SetReportSink(nullptr);
   }
-  libvlc_media_t *Playing() {
-    return FakeApi::Get<libvlc_media_t *(*)(libvlc_media_player_t *)>("fake_player_media")(
-        player->PlayerHandle);
-  }
+  libvlc_media_t *Playing() { return FakeApi::fake_player_media(panel->PlayerHandle); }
   libvlc_media_t *Item(int i) {
     Orvane::libvlc_media_list_lock(list->MediaListHandle);
     libvlc_media_t *item = Orvane::libvlc_media_list_item_at_index(list->MediaListHandle, i);
@@ -60,7 +57,6 @@ protected:
     return item;
   }
 
-  std::unique_ptr<TOrvanePlayer> player;
   std::unique_ptr<TOrvaneMediaList> list;
   std::vector<std::string> added;
   int deleted = 0;
@@ -86,16 +82,16 @@ TEST_F(MediaList10, AddsPlaysStepsAndClearsWithoutAReport) {
 
   list->Play();
   EXPECT_EQ(Playing(), Item(0));
-  EXPECT_EQ(player->GetState(), libvlc_Playing);
+  EXPECT_EQ(panel->GetState(), libvlc_Playing);
   list->Next();
   EXPECT_EQ(Playing(), Item(1));
   list->Pause();
-  EXPECT_EQ(player->GetState(), libvlc_Paused);
+  EXPECT_EQ(panel->GetState(), libvlc_Paused);
   list->PlayItem(Item(0));
   EXPECT_EQ(Playing(), Item(0));
-  EXPECT_EQ(player->GetState(), libvlc_Playing);
+  EXPECT_EQ(panel->GetState(), libvlc_Playing);
   list->Stop(1000);
-  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_FALSE(panel->IsPlaying());
   list->Clear();
   EXPECT_EQ(deleted, 2);
   EXPECT_EQ(list->Count(), 0);

@@ -14,6 +14,7 @@
 
 #include "LoopbackHttp.h"
 #include "OrvanePlayerUnit.h"
+#include "support/PanelFixture.h"
 #include "support/TestSupport.h"
 
 using namespace std::chrono_literals;
@@ -34,7 +35,7 @@ QString CurrentMrl(Orvane::TOrvanePlayer &player) {
   return out;
 }
 
-class PlayLoopback : public ::testing::Test {
+class PlayLoopback : public PanelFixture {
 protected:
   static void SetUpTestSuite() {
     server = new LoopbackHttp;
@@ -58,22 +59,17 @@ protected:
     if (bindError == EACCES)
       GTEST_SKIP() << "port 80 needs root";
     ASSERT_EQ(bindError, 0) << "cannot listen on 127.0.0.1:80: " << std::strerror(bindError);
-    host.resize(420, 260);
-    player = new Orvane::TOrvanePlayer(&host);
-    player->setGeometry(10, 10, 400, 240);
-    player->SetStartOptions({"--aout=dummy", "--gl=none", "--gles2=none"});
-    player->OnMediaPlayerEndReached = [this](QObject *) { events.push_back("end"); };
-    player->OnMediaPlayerMediaChanged = [this](QObject *, const std::string &mrl) {
+    MakePanel(QRect(0, 0, 420, 260), QRect(10, 10, 400, 240));
+    panel->SetStartOptions({"--aout=dummy", "--gl=none", "--gles2=none"});
+    panel->OnMediaPlayerEndReached = [this](QObject *) { events.push_back("end"); };
+    panel->OnMediaPlayerMediaChanged = [this](QObject *, const std::string &mrl) {
       events.push_back("media " + mrl);
     };
-    host.show();
+    window->show();
   }
-  void TearDown() override { delete player; }
 
   static LoopbackHttp *server;
   static int bindError;
-  QWidget host;
-  Orvane::TOrvanePlayer *player = nullptr;
   std::vector<std::string> events;
 };
 
@@ -87,12 +83,12 @@ TEST_F(PlayLoopback, PageResolvesIntoItsSubItemWhichThenPlays) {
   QElapsedTimer t;
   t.start();
   // Capitals still take the site's path; the wait limit is replaced.
-  player->Play(QStringLiteral("HTTP://LOCALHOST/watch?v=pls"), QString(), QString(), 0);
+  panel->Play(QStringLiteral("HTTP://LOCALHOST/watch?v=pls"), QString(), QString(), 0);
   const qint64 took = t.elapsed();
   EXPECT_LT(took, 9000) << "the page should resolve long before the time-out";
   EXPECT_EQ(server->Requests().size() > 0 ? server->Requests().front() : "", "/watch?v=pls");
-  EXPECT_EQ(CurrentMrl(*player).toStdString(), subItem.toStdString());
-  ASSERT_TRUE(WaitFor([&] { return player->IsPlaying(); }, 5000));
+  EXPECT_EQ(CurrentMrl(*panel).toStdString(), subItem.toStdString());
+  ASSERT_TRUE(WaitFor([&] { return panel->IsPlaying(); }, 5000));
   // The posted events arrive after the call: the page's end, then the sub-item as media.
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -112,12 +108,12 @@ TEST_F(PlayLoopback, PageResolvesIntoItsSubItemWhichThenPlays) {
 TEST_F(PlayLoopback, PageThatNeverEndsGivesUpAfterTheResolveTimeOut) {
   QElapsedTimer t;
   t.start();
-  player->Play(QStringLiteral("http://localhost/watch?v=hang"));
+  panel->Play(QStringLiteral("http://localhost/watch?v=hang"));
   const qint64 took = t.elapsed();
   // 1000 polls of 10 ms, after an open that costs up to about a second.
   EXPECT_GE(took, 10000);
   EXPECT_LT(took, 14000);
-  EXPECT_EQ(CurrentMrl(*player).toStdString(), "http://localhost/watch?v=hang");
+  EXPECT_EQ(CurrentMrl(*panel).toStdString(), "http://localhost/watch?v=hang");
   std::printf("[ info ] gave up after %lld ms\n", static_cast<long long>(took));
 }
 

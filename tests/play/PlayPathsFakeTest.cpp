@@ -15,17 +15,14 @@
 #define ORVANE_FAKE_TEST_SIDE
 #include "FakeControl.h"
 #include "OrvanePlayerUnit.h"
+#include "support/PanelFixture.h"
 #include "support/TestSupport.h"
 
 using Orvane::TOrvanePlayer;
+using OrvaneTest::PanelFixture;
 using OrvaneTest::Ptr;
 
 namespace {
-
-using SetState = void (*)(libvlc_media_player_t *, int);
-using HoldState = void (*)(libvlc_media_player_t *, int);
-using PlayerMedia = libvlc_media_t *(*)(libvlc_media_player_t *);
-using MediaRefCount = int (*)(libvlc_media_t *);
 
 size_t Count(const char *name) { return FakeApi::Calls(name).size(); }
 
@@ -38,34 +35,26 @@ bool EndsWith(const std::string &s, const std::string &tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-class PlayFake : public ::testing::Test {
+class PlayFake : public PanelFixture {
 protected:
   void SetUp() override {
-    host = std::make_unique<QWidget>();
-    host->resize(400, 300);
-    player = new TOrvanePlayer(host.get());
-    player->setGeometry(0, 0, 320, 240);
-    ASSERT_NE(player->GetPlayerHandle(), nullptr) << "the fake libvlc did not load";
+    MakePanel(QRect(0, 0, 400, 300), QRect(0, 0, 320, 240));
+    ASSERT_NE(panel->GetPlayerHandle(), nullptr) << "the fake libvlc did not load";
     FakeApi::Clear();
   }
-  void TearDown() override { host.reset(); }
-
   /// Keeps the fake player in a state that play, pause and stop do not change. Ended is
   /// not "playing", so the audio wait runs to its limit and the page path resolves at once.
   void HoldState(libvlc_state_t state) {
-    FakeApi::Get<SetState>("fake_player_set_state")(player->PlayerHandle, state);
-    FakeApi::Get<::HoldState>("fake_player_hold_state")(player->PlayerHandle, 1);
+    FakeApi::fake_player_set_state(panel->PlayerHandle, state);
+    FakeApi::fake_player_hold_state(panel->PlayerHandle, 1);
   }
-  void Release() { FakeApi::Get<::HoldState>("fake_player_hold_state")(player->PlayerHandle, 0); }
+  void Release() { FakeApi::fake_player_hold_state(panel->PlayerHandle, 0); }
 
   std::string AudioLine(const char *module, const char *device) {
-    std::string line = "libvlc_audio_output_device_set " + Ptr(player->PlayerHandle) + " ";
+    std::string line = "libvlc_audio_output_device_set " + Ptr(panel->PlayerHandle) + " ";
     line += module ? std::string("\"") + module + "\"" : std::string("(null)");
     return line + " \"" + device + "\"";
   }
-
-  std::unique_ptr<QWidget> host;
-  TOrvanePlayer *player = nullptr;
 };
 
 struct PathRow {
@@ -93,7 +82,7 @@ class PlayPaths : public PlayFake, public ::testing::WithParamInterface<PathRow>
 TEST_P(PlayPaths, ChoosesThePathAndTheWaitLimit) {
   const PathRow &row = GetParam();
   HoldState(libvlc_Ended);
-  player->Play(row.location, "alsa", "hw:0", 20);
+  panel->Play(row.location, "alsa", "hw:0", 20);
   const std::string opened =
       row.asPath ? Last("libvlc_media_new_path") : Last("libvlc_media_new_location");
   EXPECT_TRUE(EndsWith(opened, " " + row.location.toStdString())) << opened;
@@ -145,22 +134,22 @@ TEST(SiteHostNames, DefaultsAndLowerCase) {
 
 TEST_F(PlayFake, NoAudioArgumentsAndNothingRememberedMeansNoAudioCallAndNoWait) {
   HoldState(libvlc_Ended);
-  player->Play(ExistingFile(), "", "", 1000);
+  panel->Play(ExistingFile(), "", "", 1000);
   EXPECT_EQ(Count("libvlc_media_player_play"), 1u);
   EXPECT_EQ(Count("libvlc_media_player_is_playing"), 0u);
   EXPECT_EQ(Count("libvlc_audio_output_device_set"), 0u);
 }
 
 TEST_F(PlayFake, RememberedOutputIsAppliedAgainAfterPlaybackStarts) {
-  player->SetAudioOutputDevice("alsa", "hw:1");
+  panel->SetAudioOutputDevice("alsa", "hw:1");
   EXPECT_EQ(FakeApi::Calls("libvlc_audio_output_device_set"),
             std::vector<std::string>{AudioLine("alsa", "hw:1")});
-  EXPECT_EQ(player->LastAudioOutput(), "alsa");
-  EXPECT_EQ(player->LastAudioOutputDeviceId(), "hw:1");
+  EXPECT_EQ(panel->LastAudioOutput(), "alsa");
+  EXPECT_EQ(panel->LastAudioOutputDeviceId(), "hw:1");
 
   // Playback starts at once: one poll, then the same pair again, after the play call.
   FakeApi::Clear();
-  player->Play(ExistingFile());
+  panel->Play(ExistingFile());
   const auto lines = FakeApi::Lines();
   auto at = [&](const std::string &prefix) {
     for (size_t i = 0; i < lines.size(); ++i)
@@ -176,20 +165,20 @@ TEST_F(PlayFake, RememberedOutputIsAppliedAgainAfterPlaybackStarts) {
   // Playback that never starts: the wait ends at its limit (50 ms: 6 polls), then the pair.
   FakeApi::Clear();
   HoldState(libvlc_Ended);
-  player->Play(ExistingFile(), "", "", 50);
+  panel->Play(ExistingFile(), "", "", 50);
   EXPECT_EQ(Count("libvlc_media_player_is_playing"), 6u);
   EXPECT_EQ(Last("libvlc_audio_output_device_set"), AudioLine("alsa", "hw:1"));
 }
 
 TEST_F(PlayFake, EmptyModulePassesNullAndKeepsTheDeviceId) {
-  player->SetAudioOutputDevice("alsa", "hw:1");
-  player->SetAudioOutputDevice("", "hw:2");
+  panel->SetAudioOutputDevice("alsa", "hw:1");
+  panel->SetAudioOutputDevice("", "hw:2");
   EXPECT_EQ(Last("libvlc_audio_output_device_set"), AudioLine(nullptr, "hw:2"));
-  EXPECT_EQ(player->LastAudioOutput(), "");
-  EXPECT_EQ(player->LastAudioOutputDeviceId(), "hw:2");
+  EXPECT_EQ(panel->LastAudioOutput(), "");
+  EXPECT_EQ(panel->LastAudioOutputDeviceId(), "hw:2");
   // The device id alone is remembered, and applied again by a later play.
   FakeApi::Clear();
-  player->Play(ExistingFile());
+  panel->Play(ExistingFile());
   EXPECT_EQ(Last("libvlc_audio_output_device_set"), AudioLine(nullptr, "hw:2"));
 }
 
@@ -197,7 +186,7 @@ TEST_F(PlayFake, WaitLimitZeroPollsOnceAndSetsTheOutput) {
   HoldState(libvlc_Ended);
   QElapsedTimer t;
   t.start();
-  player->Play(ExistingFile(), "alsa", "", 0);
+  panel->Play(ExistingFile(), "alsa", "", 0);
   EXPECT_EQ(Count("libvlc_media_player_is_playing"), 1u);
   // An empty device id goes over as an empty text, not as null.
   EXPECT_EQ(Last("libvlc_audio_output_device_set"), AudioLine("alsa", ""));
@@ -205,22 +194,21 @@ TEST_F(PlayFake, WaitLimitZeroPollsOnceAndSetsTheOutput) {
 }
 
 TEST_F(PlayFake, FollowingASubItemGivesTheCurrentMediaBack) {
-  player->Play(ExistingFile());
-  libvlc_media_t *m = FakeApi::Get<PlayerMedia>("fake_player_media")(player->PlayerHandle);
+  panel->Play(ExistingFile());
+  libvlc_media_t *m = FakeApi::fake_player_media(panel->PlayerHandle);
   ASSERT_NE(m, nullptr);
-  auto refs = FakeApi::Get<MediaRefCount>("fake_media_refcount");
-  const int before = refs(m);
+  const int before = FakeApi::fake_media_refcount(m);
   FakeApi::Clear();
-  player->PlayFirstSubItem({}, "", "", 0);
+  panel->PlayFirstSubItem({}, "", "", 0);
   EXPECT_EQ(Count("libvlc_media_player_get_media"), 1u);
   EXPECT_EQ(Count("libvlc_media_subitems"), 1u);
-  EXPECT_EQ(refs(m), before);
+  EXPECT_EQ(FakeApi::fake_media_refcount(m), before);
   // No sub-item: nothing else is played.
   EXPECT_EQ(Count("libvlc_media_player_play"), 0u);
 }
 
 TEST_F(PlayFake, OptionsAndDeinterlaceGoWithTheMedia) {
-  player->PlayWithOptions("http://example.com/a.ts", {":network-caching=300", "  "}, "", "", 0);
+  panel->PlayWithOptions("http://example.com/a.ts", {":network-caching=300", "  "}, "", "", 0);
   const auto options = FakeApi::Calls("libvlc_media_add_option");
   ASSERT_EQ(options.size(), 3u);
   EXPECT_TRUE(EndsWith(options[0], " deinterlace=0")) << options[0];
@@ -230,9 +218,9 @@ TEST_F(PlayFake, OptionsAndDeinterlaceGoWithTheMedia) {
 
 // A panel that lost its parent gets its owner widget back as parent and plays.
 TEST_F(PlayFake, PanelWithoutParentTakesItsOwnerWidget) {
-  player->setParent(nullptr);
-  player->Play(ExistingFile());
-  EXPECT_EQ(player->parentWidget(), host.get());
+  panel->setParent(nullptr);
+  panel->Play(ExistingFile());
+  EXPECT_EQ(panel->parentWidget(), window.get());
   EXPECT_EQ(Count("libvlc_media_player_play"), 1u);
 }
 

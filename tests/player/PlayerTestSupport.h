@@ -1,9 +1,10 @@
 // Shared by the player tests: one QApplication per test program, with the bounded waits, the
-// test media and the fake's pointer format of tests/support.
+// test media, the fake's pointer format and the one-panel fixture of tests/support.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "support/PanelFixture.h"
 #include "support/TestApplication.h"
 #include "support/TestSupport.h"
 

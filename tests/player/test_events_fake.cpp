@@ -32,14 +32,6 @@ using Orvane::TOrvanePlayerMessage;
 
 namespace {
 
-using RaiseFn = void (*)(libvlc_media_player_t *, libvlc_event_t *);
-using StateFn = void (*)(libvlc_media_player_t *, int);
-using RefcountFn = int (*)(libvlc_media_t *);
-using ErrmsgFn = void (*)(const char *);
-
-RaiseFn RaiseOnThread() { return FakeApi::Get<RaiseFn>("fake_raise_event_thread"); }
-RaiseFn RaiseHere() { return FakeApi::Get<RaiseFn>("fake_raise_event"); }
-
 std::string Num(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.17g", v);
@@ -71,19 +63,16 @@ std::vector<std::string> AttachDetachRecord() {
   return out;
 }
 
-class FakeEvents : public ::testing::Test {
+class FakeEvents : public PanelFixture {
 protected:
   void SetUp() override {
-    window = std::make_unique<QWidget>();
-    window->resize(400, 300);
-    panel = new TOrvanePlayer(window.get());
+    MakePanel(QRect(0, 0, 400, 300));
     ASSERT_NE(panel->GetPlayerHandle(), nullptr);
-    ASSERT_NE(RaiseOnThread(), nullptr) << "not the fake libvlc";
+    ASSERT_TRUE(FakeApi::fake_raise_event_thread.Present()) << "not the fake libvlc";
     player = panel->PlayerHandle;
     Deliver();
     ListenToAll();
   }
-  void TearDown() override { window.reset(); }
 
   /// Every published event of the bridge appends what it received to log.
   void ListenToAll() {
@@ -170,8 +159,8 @@ protected:
   /// A player that keeps playing through pause and stop (held), or lets go of that.
   void HoldPlaying(bool hold) {
     if (hold)
-      FakeApi::Get<StateFn>("fake_player_set_state")(player, libvlc_Playing);
-    FakeApi::Get<StateFn>("fake_player_hold_state")(player, hold ? 1 : 0);
+      FakeApi::fake_player_set_state(player, libvlc_Playing);
+    FakeApi::fake_player_hold_state(player, hold ? 1 : 0);
   }
 
   libvlc_media_t *NewMedia(const char *location) {
@@ -179,8 +168,6 @@ protected:
     return Orvane::libvlc_media_new_location(instance, location);
   }
 
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
   libvlc_media_player_t *player = nullptr;
   std::vector<std::string> log;
 };
@@ -235,7 +222,7 @@ class MessageTable : public FakeEvents, public ::testing::WithParamInterface<Row
 
 TEST_P(MessageTable, ReachesItsOwnHandlerConverted) {
   libvlc_event_t ev = GetParam().event;
-  RaiseOnThread()(player, &ev);
+  FakeApi::fake_raise_event_thread(player, &ev);
   EXPECT_TRUE(log.empty()) << "delivered before the GUI thread's event loop ran";
   Deliver();
   EXPECT_EQ(log, std::vector<std::string>{GetParam().expected});
@@ -251,8 +238,8 @@ TEST_F(FakeEvents, TextsArriveAsCopiesMadeWhileTheCallbackRan) {
   snap.u.media_player_snapshot_taken.psz_filename = file;
   libvlc_event_t dev = Ev(libvlc_MediaPlayerAudioDevice);
   dev.u.media_player_audio_device.device = device;
-  RaiseOnThread()(player, &snap);
-  RaiseOnThread()(player, &dev);
+  FakeApi::fake_raise_event_thread(player, &snap);
+  FakeApi::fake_raise_event_thread(player, &dev);
   // libvlc's texts are gone once the callbacks have returned.
   std::memset(file, 'X', sizeof file - 1);
   std::memset(device, 'Y', sizeof device - 1);
@@ -264,56 +251,54 @@ TEST_F(FakeEvents, TextsArriveAsCopiesMadeWhileTheCallbackRan) {
 // --- the media reference of 0x500 -----------------------------------------------------
 
 TEST_F(FakeEvents, MediaChangedCarriesTheMrlAndGivesTheReferenceBack) {
-  auto refs = FakeApi::Get<RefcountFn>("fake_media_refcount");
   libvlc_media_t *media = NewMedia("http://example.invalid/one.ts");
   ASSERT_NE(media, nullptr);
   libvlc_event_t ev = Ev(libvlc_MediaPlayerMediaChanged);
   ev.u.media_player_media_changed.new_media = media;
 
-  RaiseOnThread()(player, &ev);
-  EXPECT_EQ(refs(media), 2) << "the queued message holds a reference of its own";
+  FakeApi::fake_raise_event_thread(player, &ev);
+  EXPECT_EQ(FakeApi::fake_media_refcount(media), 2)
+      << "the queued message holds a reference of its own";
   Deliver();
   EXPECT_EQ(log, std::vector<std::string>{"mediachanged http://example.invalid/one.ts"});
-  EXPECT_EQ(refs(media), 1);
+  EXPECT_EQ(FakeApi::fake_media_refcount(media), 1);
 
   // No handler: the reference comes back all the same.
   panel->OnMediaPlayerMediaChanged = nullptr;
-  RaiseOnThread()(player, &ev);
-  EXPECT_EQ(refs(media), 2);
+  FakeApi::fake_raise_event_thread(player, &ev);
+  EXPECT_EQ(FakeApi::fake_media_refcount(media), 2);
   Deliver();
-  EXPECT_EQ(refs(media), 1);
+  EXPECT_EQ(FakeApi::fake_media_refcount(media), 1);
   Orvane::libvlc_media_release(media);
 }
 
 TEST_F(FakeEvents, MediaChangedHandlerThatThrowsStillGivesTheReferenceBack) {
-  auto refs = FakeApi::Get<RefcountFn>("fake_media_refcount");
   libvlc_media_t *media = NewMedia("http://example.invalid/two.ts");
   libvlc_event_t ev = Ev(libvlc_MediaPlayerMediaChanged);
   ev.u.media_player_media_changed.new_media = media;
   panel->OnMediaPlayerMediaChanged = [](QObject *, const std::string &) {
     throw std::runtime_error("handler failed");
   };
-  RaiseOnThread()(player, &ev);
-  ASSERT_EQ(refs(media), 2);
+  FakeApi::fake_raise_event_thread(player, &ev);
+  ASSERT_EQ(FakeApi::fake_media_refcount(media), 2);
   EXPECT_THROW(Deliver(), std::runtime_error);
-  EXPECT_EQ(refs(media), 1);
+  EXPECT_EQ(FakeApi::fake_media_refcount(media), 1);
   Orvane::libvlc_media_release(media);
 }
 
 TEST_F(FakeEvents, MessagesQueuedWhenThePanelGoesAreDiscardedWithWhatTheyCarry) {
-  auto refs = FakeApi::Get<RefcountFn>("fake_media_refcount");
   libvlc_media_t *media = NewMedia("http://example.invalid/three.ts");
   libvlc_event_t ev = Ev(libvlc_MediaPlayerMediaChanged);
   ev.u.media_player_media_changed.new_media = media;
   char file[] = "/tmp/never.png";
   libvlc_event_t snap = Ev(libvlc_MediaPlayerSnapshotTaken);
   snap.u.media_player_snapshot_taken.psz_filename = file;
-  RaiseOnThread()(player, &ev);
-  RaiseOnThread()(player, &ev);
-  RaiseOnThread()(player, &snap);
-  ASSERT_EQ(refs(media), 3);
+  FakeApi::fake_raise_event_thread(player, &ev);
+  FakeApi::fake_raise_event_thread(player, &ev);
+  FakeApi::fake_raise_event_thread(player, &snap);
+  ASSERT_EQ(FakeApi::fake_media_refcount(media), 3);
   window.reset(); // the panel goes with its window, its messages undelivered
-  EXPECT_EQ(refs(media), 1);
+  EXPECT_EQ(FakeApi::fake_media_refcount(media), 1);
   Deliver();
   EXPECT_TRUE(log.empty());
   Orvane::libvlc_media_release(media);
@@ -322,10 +307,8 @@ TEST_F(FakeEvents, MessagesQueuedWhenThePanelGoesAreDiscardedWithWhatTheyCarry) 
 // --- the error event ------------------------------------------------------------------
 
 // libvlc logs why it failed on the thread that fails, before it raises the error there.
-using LogEmitFn = void (*)(libvlc_instance_t *, int, const char *, const char *);
 
 TEST_F(FakeEvents, ErrorEventTakesLastErrorFromWhatLibvlcLoggedSinceTheOpening) {
-  auto logAs = FakeApi::Get<LogEmitFn>("fake_log_emit");
   libvlc_instance_t *instance = panel->GetInstanceWrapper()->InstanceHandle;
   const std::vector<std::string> sets = FakeApi::Calls("libvlc_log_set");
   EXPECT_NE(std::find(sets.begin(), sets.end(), "libvlc_log_set " + Ptr(instance)), sets.end())
@@ -334,15 +317,16 @@ TEST_F(FakeEvents, ErrorEventTakesLastErrorFromWhatLibvlcLoggedSinceTheOpening) 
   libvlc_event_t error = Ev(libvlc_MediaPlayerEncounteredError);
   auto onThread = [&](const std::function<void()> &f) { std::thread(f).join(); };
 
-  onThread([&] { logAs(instance, LIBVLC_ERROR, "http", "an older failure"); });
+  onThread([&] { FakeApi::fake_log_emit(instance, LIBVLC_ERROR, "http", "an older failure"); });
   onThread([&] {
-    RaiseHere()(player, &opening);
-    logAs(instance, LIBVLC_WARNING, "ps", "only a warning");
-    logAs(instance, LIBVLC_ERROR, "filesystem", "cannot open file /x.ts (No such file or directory)");
-    logAs(instance, LIBVLC_ERROR, "main", "Your input can't be opened");
-    logAs(instance, LIBVLC_ERROR, "main", "Your input can't be opened");
-    RaiseHere()(player, &error);
-    logAs(instance, LIBVLC_ERROR, "http", "a later failure");
+    FakeApi::fake_raise_event(player, &opening);
+    FakeApi::fake_log_emit(instance, LIBVLC_WARNING, "ps", "only a warning");
+    FakeApi::fake_log_emit(instance, LIBVLC_ERROR, "filesystem",
+                           "cannot open file /x.ts (No such file or directory)");
+    FakeApi::fake_log_emit(instance, LIBVLC_ERROR, "main", "Your input can't be opened");
+    FakeApi::fake_log_emit(instance, LIBVLC_ERROR, "main", "Your input can't be opened");
+    FakeApi::fake_raise_event(player, &error);
+    FakeApi::fake_log_emit(instance, LIBVLC_ERROR, "http", "a later failure");
   });
   // The GUI thread sees the messages only now, after everything was logged.
   Deliver();
@@ -357,8 +341,8 @@ TEST_F(FakeEvents, ErrorEventTakesLastErrorFromWhatLibvlcLoggedSinceTheOpening) 
     SCOPED_TRACE(handler);
     if (!handler)
       panel->OnMediaPlayerEncounteredError = nullptr;
-    RaiseOnThread()(player, &opening);
-    RaiseOnThread()(player, &error);
+    FakeApi::fake_raise_event_thread(player, &opening);
+    FakeApi::fake_raise_event_thread(player, &error);
     Deliver();
     EXPECT_EQ(panel->LastError, "libvlc reported a playback error and gave no reason");
   }
@@ -366,7 +350,6 @@ TEST_F(FakeEvents, ErrorEventTakesLastErrorFromWhatLibvlcLoggedSinceTheOpening) 
 }
 
 TEST_F(FakeEvents, LongAndManyMessagesAreBounded) {
-  auto logAs = FakeApi::Get<LogEmitFn>("fake_log_emit");
   libvlc_instance_t *instance = panel->GetInstanceWrapper()->InstanceHandle;
   libvlc_event_t opening = Ev(libvlc_MediaPlayerOpening);
   libvlc_event_t error = Ev(libvlc_MediaPlayerEncounteredError);
@@ -375,11 +358,12 @@ TEST_F(FakeEvents, LongAndManyMessagesAreBounded) {
   for (int i = 0; i < 100000; ++i)
     huge += "\xC3\xA9";
   std::thread([&] {
-    RaiseHere()(player, &opening);
-    logAs(instance, LIBVLC_ERROR, "filesystem", huge.c_str());
+    FakeApi::fake_raise_event(player, &opening);
+    FakeApi::fake_log_emit(instance, LIBVLC_ERROR, "filesystem", huge.c_str());
     for (int i = 0; i < 1000; ++i)
-      logAs(instance, LIBVLC_ERROR, "rist", ("send failed " + std::to_string(i)).c_str());
-    RaiseHere()(player, &error);
+      FakeApi::fake_log_emit(instance, LIBVLC_ERROR, "rist",
+                             ("send failed " + std::to_string(i)).c_str());
+    FakeApi::fake_raise_event(player, &error);
   }).join();
   Deliver();
   EXPECT_LT(panel->LastError.size(), 32u * 600u);
@@ -391,7 +375,6 @@ TEST_F(FakeEvents, LongAndManyMessagesAreBounded) {
 
 // The log runs on libvlc's threads while the GUI thread reads it and events are raised.
 TEST_F(FakeEvents, LoggingThreadsAndTheGuiThreadDoNotRace) {
-  auto logAs = FakeApi::Get<LogEmitFn>("fake_log_emit");
   libvlc_instance_t *instance = panel->GetInstanceWrapper()->InstanceHandle;
   std::atomic<int> handled{0};
   panel->GetInstanceWrapper()->SetLogHandler(
@@ -403,10 +386,11 @@ TEST_F(FakeEvents, LoggingThreadsAndTheGuiThreadDoNotRace) {
       libvlc_event_t error = Ev(libvlc_MediaPlayerEncounteredError);
       for (int i = 0; i < 200; ++i) {
         if (i % 50 == 0)
-          RaiseHere()(player, &opening);
-        logAs(instance, i % 2 ? LIBVLC_ERROR : LIBVLC_DEBUG, "t", std::to_string(t).c_str());
+          FakeApi::fake_raise_event(player, &opening);
+        FakeApi::fake_log_emit(instance, i % 2 ? LIBVLC_ERROR : LIBVLC_DEBUG, "t",
+                               std::to_string(t).c_str());
         if (i % 50 == 49)
-          RaiseHere()(player, &error);
+          FakeApi::fake_raise_event(player, &error);
       }
     });
   // The GUI thread reads the record and replaces the handler meanwhile. The messages are
@@ -533,11 +517,13 @@ struct Caller {
 
 const Caller Callers[] = {
     {"HookOnLibvlcsThread",
-     [](libvlc_media_player_t *p, TOrvanePlayer *, libvlc_event_t *ev) { RaiseOnThread()(p, ev); },
+     [](libvlc_media_player_t *p, TOrvanePlayer *, libvlc_event_t *ev) {
+       FakeApi::fake_raise_event_thread(p, ev);
+     },
      true},
     {"HookOnTheGuiThreadInsideLibvlc",
      [](libvlc_media_player_t *p, TOrvanePlayer *, libvlc_event_t *ev) {
-       FakeApi::Get<RaiseFn>("fake_raise_event")(p, ev);
+       FakeApi::fake_raise_event(p, ev);
      },
      true},
     {"ThreadOfTheProgramsOwn",
@@ -567,9 +553,8 @@ std::vector<std::string> RecordOf(const std::vector<std::string> &names) {
 TEST_P(FakeCallers, ControlsRunLaterOnTheGuiThreadInOrderAndQueriesAnswerAtOnce) {
   Watchdog watchdog(10, GetParam().name);
   HoldPlaying(true);
-  FakeApi::Get<StateFn>("fake_player_set_seekable")(player, 1);
-  auto note = FakeApi::Get<void (*)(const char *, ...)>("fake_record");
-  panel->OnMediaPlayerPlaying = [&](QObject *) { note("published playing"); };
+  FakeApi::fake_player_set_seekable(player, 1);
+  panel->OnMediaPlayerPlaying = [&](QObject *) { FakeApi::fake_record("published playing"); };
   std::atomic<int> state{-1};
   std::atomic<bool> seekable{true}, playing{true}, teletext{true};
   std::atomic<libvlc_media_player_t *> handle{nullptr};
@@ -625,7 +610,6 @@ INSTANTIATE_TEST_SUITE_P(Callers, FakeCallers, ::testing::ValuesIn(Callers),
                          [](const ::testing::TestParamInfo<Caller> &i) { return std::string(i.param.name); });
 
 TEST_F(FakeEvents, CallsQueuedByTheHookGoWithThePanelAndGiveBackWhatTheyHold) {
-  auto refs = FakeApi::Get<RefcountFn>("fake_media_refcount");
   libvlc_media_t *md = nullptr;
   std::atomic<bool> takenOver{false};
   panel->OnMediaPlayerEvent = [&](Orvane::libvlc_event_t_ptr, void *) {
@@ -638,13 +622,13 @@ TEST_F(FakeEvents, CallsQueuedByTheHookGoWithThePanelAndGiveBackWhatTheyHold) {
     takenOver = media == nullptr;
   };
   libvlc_event_t ev = Ev(libvlc_MediaPlayerPlaying);
-  RaiseOnThread()(player, &ev);
+  FakeApi::fake_raise_event_thread(player, &ev);
   EXPECT_TRUE(takenOver) << "the queued call took the media wrapper over";
-  ASSERT_EQ(refs(md), 2);
+  ASSERT_EQ(FakeApi::fake_media_refcount(md), 2);
   FakeApi::Clear();
   window.reset(); // the queued calls are discarded with the panel
   EXPECT_TRUE(FakeApi::Calls("libvlc_media_player_set_media").empty());
-  EXPECT_EQ(refs(md), 1) << "the wrapper's reference went back";
+  EXPECT_EQ(FakeApi::fake_media_refcount(md), 1) << "the wrapper's reference went back";
   Orvane::libvlc_media_release(md);
 }
 
@@ -665,14 +649,15 @@ TEST_F(FakeEvents, AnExceptionFromTheRawHookIsReportedOnTheGuiThread) {
        "OnMediaPlayerEvent raised an exception: an exception that is not a std::exception"},
   };
   for (const Row &row : rows)
-    for (RaiseFn raise : {RaiseOnThread(), FakeApi::Get<RaiseFn>("fake_raise_event")}) {
+    for (const FakeApi::TControl<void(libvlc_media_player_t *, libvlc_event_t *)> *raise :
+         {&FakeApi::fake_raise_event_thread, &FakeApi::fake_raise_event}) {
       SCOPED_TRACE(row.name);
       log.clear();
       errors = 0;
       panel->LastError.clear();
       panel->OnMediaPlayerEvent = [&](Orvane::libvlc_event_t_ptr, void *) { row.thrower(); };
       libvlc_event_t ev = Time(libvlc_MediaPlayerTimeChanged, 777);
-      raise(player, &ev);
+      (*raise)(player, &ev);
       EXPECT_EQ(panel->LastError, "") << "written on the GUI thread";
       Deliver();
       EXPECT_EQ(panel->LastError, row.text);
@@ -702,7 +687,7 @@ TEST_F(FakeEvents, TheRawHookIsAssignedWhileLibvlcCallsIt) {
     while (!stop) {
       libvlc_event_t ev = Ev(libvlc_MediaPlayerOpening);
       if (throughLibvlc)
-        FakeApi::Get<RaiseFn>("fake_raise_event")(player, &ev);
+        FakeApi::fake_raise_event(player, &ev);
       else
         TOrvanePlayer::PlayerEventCallback(&ev, panel);
       ++raised;
@@ -759,14 +744,9 @@ TEST_F(FakeEvents, RendererItemMessagesPostedByOtherCodeReachTheirHandlers) {
 
 // --- attaching and detaching ----------------------------------------------------------
 
-class FakeAttach : public ::testing::Test {
+class FakeAttach : public PanelFixture {
 protected:
-  void SetUp() override {
-    window = std::make_unique<QWidget>();
-    panel = new TOrvanePlayer(window.get());
-  }
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
+  void SetUp() override { MakePanel(); }
 };
 
 std::vector<unsigned> Reversed(std::vector<unsigned> v) { return {v.rbegin(), v.rend()}; }
@@ -831,7 +811,7 @@ TEST_F(FakeAttach, WithoutUseEventsNothingIsAttachedOrDetached) {
   EXPECT_TRUE(AttachDetachRecord().empty());
   EXPECT_EQ(panel->PlayerEventManager, nullptr);
   libvlc_event_t ev = Ev(libvlc_MediaPlayerPlaying);
-  RaiseOnThread()(panel->PlayerHandle, &ev);
+  FakeApi::fake_raise_event_thread(panel->PlayerHandle, &ev);
   Deliver();
   EXPECT_EQ(hooks.load(), 0);
   EXPECT_EQ(handled, 0);

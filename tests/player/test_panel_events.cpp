@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "OrvanePlayerUnit.h"
+#include "support/PanelFixture.h"
 #include "support/ScreenSupport.h"
 #include "support/TestApplication.h"
 #include "support/Watchdog.h"
@@ -506,36 +507,33 @@ TEST_F(PanelEvents, APressWithoutAMoveStaysAClickInAutomaticMode) {
 // --- resizing --------------------------------------------------------------------------
 
 // A window with the panel in its layout, resized as a window manager resizes it.
-class PanelResize : public ::testing::Test {
+class PanelResize : public PanelFixture {
 protected:
   void SetUp() override {
     App();
-    window = std::make_unique<QWidget>();
+    MakePanel();
     window->setWindowTitle(QStringLiteral("panel resize"));
     auto *layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    player = new TOrvanePlayer(window.get());
-    layout->addWidget(player);
+    layout->addWidget(panel);
     window->setGeometry(0, 0, 400, 300);
     ASSERT_TRUE(ShowAndActivate(window.get()));
-    ASSERT_TRUE(WaitFor([&] { return player->size() == QSize(400, 300); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return panel->size() == QSize(400, 300); }, 3000));
   }
 
   // The sizes that OnResize saw, with whether the video window and the overlay followed.
   void RecordResizes() {
-    player->OnResize = [this](QObject *s) {
-      std::string line = std::to_string(player->width()) + "x" + std::to_string(player->height());
-      if (player->VideoWindow->geometry() != player->rect() ||
-          player->MouseEventCtrl->geometry() != player->rect())
+    panel->OnResize = [this](QObject *s) {
+      std::string line = std::to_string(panel->width()) + "x" + std::to_string(panel->height());
+      if (panel->VideoWindow->geometry() != panel->rect() ||
+          panel->MouseEventCtrl->geometry() != panel->rect())
         line += " (children elsewhere)";
-      if (s != player)
+      if (s != panel)
         line += " (wrong sender)";
       resizes.push_back(line);
     };
   }
 
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *player = nullptr;
   Log resizes;
 };
 
@@ -548,11 +546,11 @@ TEST_F(PanelResize, TheWindowsResizeRaisesOnResizeWithTheChildrenInPlace) {
 }
 
 TEST_F(PanelResize, OnConstrainedResizeIsAskedFirstAndBoundsTheSize) {
-  player->setMinimumSize(100, 80);
+  panel->setMinimumSize(100, 80);
   Log asked;
-  player->OnConstrainedResize = [&](QObject *s, int &minW, int &minH, int &maxW, int &maxH) {
-    asked.push_back(std::string(s == player ? "" : "(wrong sender) ") +
-                    std::to_string(player->width()) + "x" + std::to_string(player->height()) +
+  panel->OnConstrainedResize = [&](QObject *s, int &minW, int &minH, int &maxW, int &maxH) {
+    asked.push_back(std::string(s == panel ? "" : "(wrong sender) ") +
+                    std::to_string(panel->width()) + "x" + std::to_string(panel->height()) +
                     " within " + std::to_string(minW) + "," + std::to_string(minH) + " " +
                     std::to_string(maxW) + "," + std::to_string(maxH) +
                     (resizes.empty() ? "" : " after OnResize"));
@@ -569,7 +567,7 @@ TEST_F(PanelResize, OnConstrainedResizeIsAskedFirstAndBoundsTheSize) {
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.front(), "700x150 within 100,80 " + max + "," + max);
   EXPECT_EQ(resizes, Log{"500x200"});
-  EXPECT_EQ(player->size(), QSize(500, 200));
+  EXPECT_EQ(panel->size(), QSize(500, 200));
 
   // Within the limits the size stays as the layout gave it.
   asked.clear();
@@ -582,7 +580,7 @@ TEST_F(PanelResize, OnConstrainedResizeIsAskedFirstAndBoundsTheSize) {
 
   // A hidden panel is bounded when its resize arrives, as it is shown.
   TOrvanePlayer loose(window.get());
-  loose.OnConstrainedResize = player->OnConstrainedResize;
+  loose.OnConstrainedResize = panel->OnConstrainedResize;
   loose.setGeometry(0, 0, 900, 100);
   loose.show();
   EXPECT_EQ(loose.size(), QSize(500, 200));
@@ -592,21 +590,21 @@ TEST_F(PanelResize, OnConstrainedResizeIsAskedFirstAndBoundsTheSize) {
 // Handlers that resize the panel themselves are not called again for it: no recursion.
 TEST_F(PanelResize, ResizesInsideTheHandlersDoNotRecurse) {
   int constrainedCalls = 0;
-  player->OnConstrainedResize = [&](QObject *, int &, int &, int &maxW, int &) {
+  panel->OnConstrainedResize = [&](QObject *, int &, int &, int &maxW, int &) {
     ++constrainedCalls;
-    player->resize(player->width() + 1, player->height()); // would recurse without end
+    panel->resize(panel->width() + 1, panel->height()); // would recurse without end
     maxW = 600;
   };
   int resizeCalls = 0;
-  player->OnResize = [&](QObject *) {
+  panel->OnResize = [&](QObject *) {
     ++resizeCalls;
-    player->resize(player->width(), player->width() * 9 / 16); // keeps 16:9
+    panel->resize(panel->width(), panel->width() * 9 / 16); // keeps 16:9
   };
   ResizeWindow(window.get(), 800, 300);
   ASSERT_TRUE(WaitFor([&] { return resizeCalls > 0; }, 3000));
   Settle(150);
-  EXPECT_EQ(player->size(), QSize(600, 337));
-  EXPECT_EQ(player->VideoWindow->geometry(), QRect(0, 0, 600, 337));
+  EXPECT_EQ(panel->size(), QSize(600, 337));
+  EXPECT_EQ(panel->VideoWindow->geometry(), QRect(0, 0, 600, 337));
   EXPECT_LE(resizeCalls, 2);
   EXPECT_LE(constrainedCalls, 3);
 }

@@ -102,13 +102,11 @@ const std::vector<BadInputRow> &Rows() {
   return rows;
 }
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public PanelFixture {
 protected:
   void SetUp() override {
-    window = std::make_unique<QWidget>();
-    window->resize(400, 300);
-    window->show();
-    ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }, 2000));
+    MakeWindow(QRect(0, 0, 400, 300));
+    ASSERT_TRUE(ShowWindow());
   }
   TOrvanePlayer *NewPanel() {
     auto *panel = new TOrvanePlayer(window.get());
@@ -133,7 +131,6 @@ protected:
     EXPECT_LT(t.elapsed(), 3000);
   }
 
-  std::unique_ptr<QWidget> window;
   BadFiles files;
   int errors = 0;
   int ends = 0;

@@ -22,14 +22,8 @@ using namespace Orvane;
 
 namespace {
 
-using StateFn = void (*)(libvlc_media_player_t *, int);
-
-void SetState(libvlc_media_player_t *p, int state) {
-  FakeApi::Get<StateFn>("fake_player_set_state")(p, state);
-}
-void Hold(libvlc_media_player_t *p, bool hold) {
-  FakeApi::Get<StateFn>("fake_player_hold_state")(p, hold ? 1 : 0);
-}
+void SetState(libvlc_media_player_t *p, int state) { FakeApi::fake_player_set_state(p, state); }
+void Hold(libvlc_media_player_t *p, bool hold) { FakeApi::fake_player_hold_state(p, hold ? 1 : 0); }
 
 /// The argument vector of the last libvlc_new call, without its count line.
 std::vector<std::string> LastArgv() {
@@ -44,15 +38,12 @@ std::vector<std::string> LastArgv() {
   return argv;
 }
 
-class FakePlayer : public ::testing::Test {
+class FakePlayer : public PanelFixture {
 protected:
   void SetUp() override {
-    window = std::make_unique<QWidget>();
-    window->resize(640, 480);
-    panel = new TOrvanePlayer(window.get());
+    MakePanel(QRect(0, 0, 640, 480));
     FakeApi::Clear();
   }
-  void TearDown() override { window.reset(); }
 
   libvlc_media_player_t *Made() {
     libvlc_media_player_t *p = panel->GetPlayerHandle();
@@ -66,9 +57,6 @@ protected:
   std::string Line(const std::string &name, const std::string &args = "") {
     return name + " " + Ptr(panel->PlayerHandle) + (args.empty() ? "" : " " + args);
   }
-
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
 };
 
 // --- the media player -----------------------------------------------------------------
@@ -86,10 +74,8 @@ TEST_F(FakePlayer, TheFirstCallMakesTheMediaPlayerLaterCallsReapplyTheTitleDispl
 }
 
 TEST_F(FakePlayer, AFailedInstanceIsReportedOnEveryCallOnlyToAHandler) {
-  auto newFails = FakeApi::Get<void (*)(int)>("fake_set_new_fails");
-  auto setErrmsg = FakeApi::Get<void (*)(const char *)>("fake_set_errmsg");
-  newFails(1);
-  setErrmsg("no instance today");
+  FakeApi::fake_set_new_fails(1);
+  FakeApi::fake_set_errmsg("no instance today");
   panel->LastError = "untouched";
   EXPECT_EQ(panel->GetPlayerHandle(), nullptr);
   EXPECT_EQ(panel->LastError, "untouched") << "without a handler nothing is stored";
@@ -107,8 +93,8 @@ TEST_F(FakePlayer, AFailedInstanceIsReportedOnEveryCallOnlyToAHandler) {
             "libvlc_new failed: libvlc cannot start here (see its messages on standard error)");
 
   // The next call tries again.
-  newFails(0);
-  setErrmsg(nullptr);
+  FakeApi::fake_set_new_fails(0);
+  FakeApi::fake_set_errmsg(nullptr);
   EXPECT_NE(panel->GetPlayerHandle(), nullptr);
   EXPECT_EQ(reports, 2);
 }
@@ -256,9 +242,8 @@ TEST_F(FakePlayer, SetTimeMsRaisesTheTimeAtOnceOnlyWhenNotPlaying) {
 
 TEST_F(FakePlayer, SeekableOnlyWhenLibVlcSaysMoreThanZero) {
   libvlc_media_player_t *p = Made();
-  auto setSeekable = FakeApi::Get<StateFn>("fake_player_set_seekable");
   for (auto [value, expected] : std::vector<std::pair<int, bool>>{{2, true}, {1, true}, {0, false}, {-1, false}}) {
-    setSeekable(p, value);
+    FakeApi::fake_player_set_seekable(p, value);
     EXPECT_EQ(panel->IsSeekable(), expected) << value;
   }
 }
@@ -426,11 +411,10 @@ TEST_F(FakePlayer, OptionsSetAfterTheWrapperExistsChangeOnlyTheProperty) {
 
 TEST_F(FakePlayer, ALibvlcThatRefusesTheX11OutputsOptionsStartsWithoutThem) {
   // A libvlc built without its OpenGL modules knows no "--gles2" option.
-  auto refuse = FakeApi::Get<void (*)(const char *)>("fake_set_new_refuses");
-  ASSERT_NE(refuse, nullptr);
-  refuse("--gles2=none");
+  ASSERT_TRUE(FakeApi::fake_set_new_refuses.Present());
+  FakeApi::fake_set_new_refuses("--gles2=none");
   Made();
-  refuse(nullptr);
+  FakeApi::fake_set_new_refuses(nullptr);
   const std::vector<std::string> calls = FakeApi::Calls("libvlc_new");
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                           [](const std::string &l) { return l.rfind("libvlc_new argc=", 0) == 0; }),

@@ -28,28 +28,20 @@ using namespace Orvane;
 
 namespace {
 
-class QtWayPlayer : public ::testing::Test {
+class QtWayPlayer : public PanelFixture {
 protected:
   void SetUp() override {
     KeepLibvlcPluginsLoaded();
-    window = std::make_unique<QWidget>();
+    MakePanel(QRect(100, 100, 700, 420), QRect(30, 20, 640, 360));
     window->setWindowTitle(QStringLiteral("qt way player"));
-    window->setGeometry(100, 100, 700, 420);
-    panel = new TOrvanePlayer(window.get());
-    panel->setGeometry(30, 20, 640, 360);
     panel->SetStartOptions({"--gl=none", "--gles2=none"});
-    window->show();
-    ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }, 2000));
+    ASSERT_TRUE(ShowWindow());
   }
-  void TearDown() override { window.reset(); }
 
   bool PlayUntil(int64_t ms) {
     panel->Play(MediaFile("test.ts"));
     return WaitFor([&] { return panel->Time() > ms; }, 10000);
   }
-
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
 };
 
 /// The test pattern's bars (yellow, cyan, magenta, green) on a good part of the picture.

@@ -54,22 +54,17 @@ std::vector<std::string> VoutModules() {
   return voutModules;
 }
 
-class RealPlayer : public ::testing::Test {
+class RealPlayer : public PanelFixture {
 protected:
   void SetUp() override {
-    window = std::make_unique<QWidget>();
-    window->resize(700, 420);
-    panel = new TOrvanePlayer(window.get());
-    panel->setGeometry(0, 0, 640, 360);
+    MakePanel(QRect(0, 0, 700, 420), QRect(0, 0, 640, 360));
     panel->SetStartOptions({"--gl=none", "--gles2=none"});
     panel->SetAudioOutput(aoDummy);
-    window->show();
-    ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }, 2000));
+    ASSERT_TRUE(ShowWindow());
     libvlc_instance_t *instance = panel->GetInstanceWrapper()->GetInstanceHandle();
     ASSERT_NE(instance, nullptr) << Orvane::LibVlcLastError;
     panel->GetInstanceWrapper()->SetLogHandler(OnLog);
   }
-  void TearDown() override { window.reset(); }
 
   bool WaitState(libvlc_state_t s, int ms) {
     return WaitFor([&] { return panel->GetState() == s; }, ms);
@@ -79,9 +74,6 @@ protected:
   QImage Screenshot() {
     return QGuiApplication::primaryScreen()->grabWindow(panel->VideoWindow->winId()).toImage();
   }
-
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
 };
 
 /// The test pattern's bars: yellow, cyan, magenta, green, each on a good part of the picture.

@@ -1,8 +1,8 @@
 // The player panel against fake libvlc builds of other versions, one per test program
-// (ORVANE_TEST_VARIANT names it): libvlc 4.0.0 (asynchronous stop, the changed seek and
-// deinterlace calls), libvlc 2.0.8 (no live title display), libvlc 1.0.6 (none of the 1.1.0
-// functions) and no libvlc at all (the missing instance reported to the user). No video
-// output is involved.
+// (compiled with ORVANE_TEST_V4, _V2_0, _V1_0 or _NO_LIBVLC and run against that fake):
+// libvlc 4.0.0 (asynchronous stop, the changed seek and deinterlace calls), libvlc 2.0.8 (no
+// live title display), libvlc 1.0.6 (none of the 1.1.0 functions) and no libvlc at all (the
+// missing instance reported to the user). No video output is involved.
 #define ORVANE_FAKE_TEST_SIDE
 #include <gtest/gtest.h>
 
@@ -23,23 +23,20 @@ using namespace Orvane;
 
 namespace {
 
-using StateFn = void (*)(libvlc_media_player_t *, int);
-
 // Missing-function reports would mean a call that the loaded version does not have.
 std::vector<std::string> reports;
 void RecordReport(const std::string &text) { reports.push_back(text); }
 
-class Versions : public ::testing::Test {
+class Versions : public PanelFixture {
 protected:
   void SetUp() override {
     SetReportSink(RecordReport);
     reports.clear();
-    window = std::make_unique<QWidget>();
-    panel = new TOrvanePlayer(window.get());
+    MakePanel();
     FakeApi::Clear();
   }
   void TearDown() override {
-    window.reset();
+    PanelFixture::TearDown();
     EXPECT_TRUE(reports.empty()) << reports.front();
     SetReportSink(nullptr);
   }
@@ -50,12 +47,9 @@ protected:
     return FakeApi::Calls(name + " " + Ptr(panel->PlayerHandle));
   }
   void Playing(bool hold) {
-    FakeApi::Get<StateFn>("fake_player_set_state")(panel->PlayerHandle, libvlc_Playing);
-    FakeApi::Get<StateFn>("fake_player_hold_state")(panel->PlayerHandle, hold ? 1 : 0);
+    FakeApi::fake_player_set_state(panel->PlayerHandle, libvlc_Playing);
+    FakeApi::fake_player_hold_state(panel->PlayerHandle, hold ? 1 : 0);
   }
-
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
 };
 
 #if defined(ORVANE_TEST_V4)
@@ -74,7 +68,7 @@ TEST_F(Versions, Libvlc4StopsAsynchronouslyAndNeverCallsTheRemovedStop) {
 
 TEST_F(Versions, Libvlc4SeeksPreciselyAndDeinterlacesWithItsOwnArguments) {
   ASSERT_NE(panel->GetPlayerHandle(), nullptr);
-  FakeApi::Get<StateFn>("fake_player_set_state")(panel->PlayerHandle, libvlc_Paused);
+  FakeApi::fake_player_set_state(panel->PlayerHandle, libvlc_Paused);
   FakeApi::Clear();
   panel->SetTimeMs(5000);
   EXPECT_EQ(CallsOf("libvlc_media_player_set_time"),
@@ -125,8 +119,7 @@ TEST_F(Versions, BeforeLibvlc21TheErrorTextNamesTheMediaAndThatLibvlcGaveNoReaso
   panel->Play(QStringLiteral("http://127.0.0.1:1/x.ts"));
   libvlc_event_t error{};
   error.type = libvlc_MediaPlayerEncounteredError;
-  using RaiseFn = void (*)(libvlc_media_player_t *, libvlc_event_t *);
-  FakeApi::Get<RaiseFn>("fake_raise_event_thread")(panel->PlayerHandle, &error);
+  FakeApi::fake_raise_event_thread(panel->PlayerHandle, &error);
   Deliver();
   EXPECT_EQ(panel->LastError, "libvlc could not play \"http://127.0.0.1:1/x.ts\" and gave no reason");
 }

@@ -38,12 +38,8 @@ using namespace Orvane;
 
 namespace {
 
-using RaiseFn = void (*)(libvlc_media_player_t *, libvlc_event_t *);
-using AoutFn = void (*)(libvlc_media_player_t *, int);
-using RefcountFn = int (*)(libvlc_media_t *);
-
 void RaiseOnThread(libvlc_media_player_t *p, libvlc_event_t ev) {
-  FakeApi::Get<RaiseFn>("fake_raise_event_thread")(p, &ev);
+  FakeApi::fake_raise_event_thread(p, &ev);
 }
 
 QMetaMethod Signal(const QObject *o, const char *signature) {
@@ -52,19 +48,15 @@ QMetaMethod Signal(const QObject *o, const char *signature) {
   return i >= 0 ? o->metaObject()->method(i) : QMetaMethod();
 }
 
-class FakeSignals : public ::testing::Test {
+class FakeSignals : public PanelFixture {
 protected:
   void SetUp() override {
-    window = std::make_unique<QWidget>();
-    window->setGeometry(50, 50, 400, 300);
-    panel = new TOrvanePlayer(window.get());
-    panel->setGeometry(10, 10, 320, 240);
+    MakePanel(QRect(50, 50, 400, 300), QRect(10, 10, 320, 240));
     player = panel->GetPlayerHandle();
     ASSERT_NE(player, nullptr);
-    ASSERT_NE(FakeApi::Get<RaiseFn>("fake_raise_event_thread"), nullptr) << "not the fake libvlc";
+    ASSERT_TRUE(FakeApi::fake_raise_event_thread.Present()) << "not the fake libvlc";
     FakeApi::Clear();
   }
-  void TearDown() override { window.reset(); }
 
   /// Every event field notes, when it runs, how many times the watched signal was emitted.
   void AssignAllFields() {
@@ -107,8 +99,6 @@ protected:
     return name + " " + Ptr(player) + " " + args;
   }
 
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
   libvlc_media_player_t *player = nullptr;
   QSignalSpy *spy = nullptr;
   std::vector<int> seen;
@@ -198,7 +188,6 @@ TEST_F(FakeSignals, TextSignalsCarryTheTextsAndTheMediaIsGivenBack) {
   QSignalSpy device(panel, &TOrvanePlayer::mediaPlayerAudioDevice);
   libvlc_media_t *m = Orvane::libvlc_media_new_location(
       panel->GetInstanceWrapper()->GetInstanceHandle(), "http://example.invalid/\xC3\xA9.ts");
-  auto refs = FakeApi::Get<RefcountFn>("fake_media_refcount");
   libvlc_event_t changed = Ev(libvlc_MediaPlayerMediaChanged);
   changed.u.media_player_media_changed.new_media = m;
   char file[] = "/tmp/shot \xC3\xA9.png";
@@ -216,7 +205,7 @@ TEST_F(FakeSignals, TextSignalsCarryTheTextsAndTheMediaIsGivenBack) {
   EXPECT_EQ(media.at(0).at(0).toString(), QString::fromUtf8("http://example.invalid/\xC3\xA9.ts"));
   EXPECT_EQ(snapshot.at(0).at(0).toString(), QString::fromUtf8("/tmp/shot \xC3\xA9.png"));
   EXPECT_EQ(device.at(0).at(0).toString(), QStringLiteral("pulse:sink 1"));
-  EXPECT_EQ(refs(m), 1);
+  EXPECT_EQ(FakeApi::fake_media_refcount(m), 1);
   Orvane::libvlc_media_release(m);
 
   auto *item = reinterpret_cast<libvlc_renderer_item_t *>(std::uintptr_t{0x1234});
@@ -276,10 +265,9 @@ TEST_F(FakeSignals, VolumeAndMutedFollowLibvlcsReports) {
 }
 
 TEST_F(FakeSignals, SettingsMadeBeforeTheMediaPlayerExistsAreHandedToIt) {
-  auto setAout = FakeApi::Get<AoutFn>("fake_player_set_aout");
   for (bool withAout : {true, false}) {
     SCOPED_TRACE(withAout ? "audio output from the start" : "no audio output until Playing");
-    setAout(nullptr, withAout ? 1 : 0);
+    FakeApi::fake_player_set_aout(nullptr, withAout ? 1 : 0);
     auto *fresh = new TOrvanePlayer(window.get());
     QSignalSpy volume(fresh, &TOrvanePlayer::volumeChanged);
     fresh->SetVolume(30);
@@ -290,7 +278,7 @@ TEST_F(FakeSignals, SettingsMadeBeforeTheMediaPlayerExistsAreHandedToIt) {
     EXPECT_EQ(volume.count(), 2);
     FakeApi::Clear();
     libvlc_media_player_t *made = fresh->GetPlayerHandle();
-    setAout(nullptr, 1);
+    FakeApi::fake_player_set_aout(nullptr, 1);
     ASSERT_NE(made, nullptr);
     const std::string p = Ptr(made);
     EXPECT_EQ(FakeApi::Calls("libvlc_audio_set_volume"),
@@ -306,7 +294,7 @@ TEST_F(FakeSignals, SettingsMadeBeforeTheMediaPlayerExistsAreHandedToIt) {
     EXPECT_EQ(fresh->Volume(), withAout ? 100 : 35);
     EXPECT_EQ(fresh->Muted(), !withAout);
     if (!withAout) {
-      FakeApi::Get<AoutFn>("fake_player_set_aout")(made, 1);
+      FakeApi::fake_player_set_aout(made, 1);
       FakeApi::Clear();
       RaiseOnThread(made, Ev(libvlc_MediaPlayerPlaying));
       Deliver();

@@ -123,21 +123,13 @@ struct OutputRow {
 };
 void PrintTo(const OutputRow &row, std::ostream *os) { *os << row.name; }
 
-class RealVideoOutput : public ::testing::TestWithParam<OutputRow> {
+class RealVideoOutput : public PanelFixture, public ::testing::WithParamInterface<OutputRow> {
 protected:
   void SetUp() override {
-    window = std::make_unique<QWidget>();
-    window->resize(700, 420);
-    panel = new TOrvanePlayer(window.get());
-    panel->setGeometry(0, 0, 640, 360);
+    MakePanel(QRect(0, 0, 700, 420), QRect(0, 0, 640, 360));
     panel->SetAudioOutput(aoDummy);
-    window->show();
-    ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }, 2000));
+    ASSERT_TRUE(ShowWindow());
   }
-  void TearDown() override { window.reset(); }
-
-  std::unique_ptr<QWidget> window;
-  TOrvanePlayer *panel = nullptr;
 };
 
 TEST_P(RealVideoOutput, ThePanelSaysWhichOutputLibvlcUses) {

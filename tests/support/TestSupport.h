@@ -1,7 +1,7 @@
 // Shared by the test programs: bounded waits that keep the calling thread's Qt events flowing,
 // the test media, and a pointer printed the way the fake libvlc's record prints it.
-// The QApplication for a test program is in TestApplication.h, screenshots in
-// ScreenSupport.h, xdotool and X11 in X11Support.h.
+// The QApplication for a test program is in TestApplication.h, the one-panel fixture in
+// PanelFixture.h, screenshots in ScreenSupport.h, xdotool and child programs in Xdotool.h.
 #pragma once
 
 #include <QCoreApplication>

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#define ORVANE_FAKE_TEST_SIDE
+#include "FakeControl.h"
 #include "LoaderChecks.h"
+#include "LoaderScenario.h"
 #include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
 
@@ -99,9 +102,6 @@ struct TVlcKey {
 // What the loader leaves
 // ---------------------------------------------------------------------------------------
 
-std::vector<std::string> reports;
-void CaptureReport(const std::string &text) { reports.push_back(text); }
-
 void ExpectLoaded(const std::string &dir, uint32_t version) {
   EXPECT_EQ(LibVlcLastError, "");
   EXPECT_EQ(LibVlcDir, dir);
@@ -150,20 +150,6 @@ void ExpectNoFolder() {
   EXPECT_EQ(LibVlcLastError, CoreNotFound);
   EXPECT_EQ(LibVlcCoreHandle, nullptr);
   ExpectNotLoaded();
-}
-
-// The fake's own control functions, found in the loaded fake.
-template <typename F> F FakeControl(const char *name) {
-  return reinterpret_cast<F>(LoadedExport(name));
-}
-
-std::vector<std::string> FakeCalls(const std::string &name) {
-  std::vector<std::string> calls;
-  std::istringstream log(FakeControl<const char *(*)()>("fake_log")());
-  for (std::string line; std::getline(log, line);)
-    if (line == name || line.rfind(name + " ", 0) == 0)
-      calls.push_back(line);
-  return calls;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -373,11 +359,11 @@ void libvlc_4_0_0() {
   const std::string dir = Fake("v4_0_0");
   LoadLibVlc(dir);
   ExpectLoaded(dir, 0x040000);
-  FakeControl<void (*)()>("fake_clear")();
+  FakeApi::fake_clear();
   EXPECT_EQ(Orvane::libvlc_media_player_stop_async(nullptr), 0);
   Orvane::libvlc_media_list_player_stop_async(nullptr);
-  EXPECT_EQ(FakeCalls("libvlc_media_player_stop_async").size(), 1u);
-  EXPECT_EQ(FakeCalls("libvlc_media_list_player_stop_async").size(), 1u);
+  EXPECT_EQ(FakeApi::Calls("libvlc_media_player_stop_async").size(), 1u);
+  EXPECT_EQ(FakeApi::Calls("libvlc_media_list_player_stop_async").size(), 1u);
   reports.clear();
   Orvane::libvlc_media_player_stop(nullptr);
   EXPECT_EQ(Orvane::libvlc_media_player_get_fps(nullptr), 0.0f);
@@ -386,7 +372,7 @@ void libvlc_4_0_0() {
                          "libvlc_media_player_stop is missing in libvlc 4.0.0",
                          "libvlc_media_player_get_fps is missing in libvlc 4.0.0",
                          "libvlc_audio_output_get_device_type is missing in libvlc 4.0.0"}));
-  EXPECT_TRUE(FakeCalls("libvlc_media_player_stop").empty());
+  EXPECT_TRUE(FakeApi::Calls("libvlc_media_player_stop").empty());
 }
 
 unsigned short X87ControlWord() {
@@ -422,7 +408,7 @@ void fpu_masks_before_loading() {
   const unsigned csrAfter = Mxcsr();
   unsigned cwAtLoad = 0, csrAtLoad = 0;
   if (LibVlcHandle)
-    FakeControl<void (*)(unsigned *, unsigned *)>("fake_fpu_at_load")(&cwAtLoad, &csrAtLoad);
+    FakeApi::fake_fpu_at_load(&cwAtLoad, &csrAtLoad);
 
   __asm__ __volatile__("fnclex");
   __asm__ __volatile__("fldcw %0" : : "m"(savedCw));
@@ -465,39 +451,12 @@ void gui_report() {
 // One test per scenario
 // ---------------------------------------------------------------------------------------
 
-struct TScenario {
-  const char *name;
-  void (*body)();
-};
-
-const TScenario Scenarios[] = {
+const TLoaderScenario Scenarios[] = {
 #define SCENARIO(name) {#name, &name},
 #include "LoaderScenarios.def"
 #undef SCENARIO
 };
 
-int scenariosRun = 0;
-
-class WindowsLoader : public ::testing::Test {
-public:
-  explicit WindowsLoader(void (*body)()) : body(body) {}
-  void TestBody() override {
-    ASSERT_EQ(++scenariosRun, 1)
-        << "one loader scenario per process: run with --gtest_filter=WindowsLoader.<name>";
-    SetReportSink(CaptureReport); // substitutes must not end this program
-    body();
-    SetReportSink(nullptr);
-  }
-
-private:
-  void (*body)();
-};
-
-const bool registered = [] {
-  for (const TScenario &s : Scenarios)
-    ::testing::RegisterTest("WindowsLoader", s.name, nullptr, nullptr, __FILE__, __LINE__,
-                            [body = s.body]() -> WindowsLoader * { return new WindowsLoader(body); });
-  return true;
-}();
+const bool registered = RegisterLoaderScenarios("WindowsLoader", Scenarios, __FILE__);
 
 } // namespace
