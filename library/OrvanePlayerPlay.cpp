@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "OrvaneLogRecord.h"
+#include "OrvanePlayerPlay.h"
 
 #include <chrono>
 #include <memory>

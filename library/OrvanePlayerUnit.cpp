@@ -9,6 +9,7 @@
 
 #include "OrvaneCallbackContext.h"
 #include "OrvaneSignals.h"
+#include "OrvanePlayerWindow.h"
 
 #include <chrono>
 #include <thread>

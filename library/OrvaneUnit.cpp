@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "OrvaneEntryTable.h"
+#include "OrvaneLoader.h"
+#include "OrvanePlayerWindow.h"
 #include "platform/Platform.h"
 
 #if defined(_WIN32)

@@ -16,6 +16,7 @@
 
 #include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
+#include "OrvaneLoader.h"
 
 using namespace Orvane;
 

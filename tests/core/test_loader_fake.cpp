@@ -21,6 +21,7 @@
 #include "LoaderChecks.h"
 #include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
+#include "OrvaneLoader.h"
 
 using namespace Orvane;
 

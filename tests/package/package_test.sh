@@ -81,7 +81,8 @@ case "${1:-}" in
              OrvaneEntryPoints.def vlc/vlc.h; do
       [ -f "$prefix/include/orvane/$f" ] || fail "header $f not installed"
     done
-    for f in OrvaneEntryTable.h OrvaneCallbackContext.h platform; do
+    for f in OrvaneEntryTable.h OrvaneCallbackContext.h OrvaneLoader.h OrvaneArgs.h \
+             OrvaneLogRecord.h OrvanePlayerMessage.h platform; do
       [ ! -e "$prefix/include/orvane/$f" ] || fail "private $f installed"
     done
     for f in lib/cmake/Orvane/OrvaneConfig.cmake lib/cmake/Orvane/OrvaneConfigVersion.cmake \

@@ -1,0 +1,13 @@
+// OrvaneReportSinkQt: the GUI sink for the reports of missing libvlc functions.
+#pragma once
+
+namespace Orvane {
+
+/// Installs the GUI sink for missing-function reports: a message box captioned "libvlc",
+/// shown on the GUI thread. A report on the GUI thread returns when the box is closed; one
+/// from another thread never waits for the GUI thread: its box is queued there (the same
+/// text joins a box still waiting or open) and it returns at once. Without a
+/// QApplication the console form applies. The player unit installs it on load.
+void InstallGuiReportSink();
+
+} // namespace Orvane
