@@ -1,4 +1,5 @@
-// Binding a native window to a libvlc media player for its video. Private to the library.
+// Binding a native window to a libvlc media player for its video (the player panel's). Private
+// to the component library.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 
 #include <vlc/vlc.h>
 
+#include "OrvaneExport.h"
+
 // libvlc 4.0.0's asynchronous stops, which libvlc 3's headers do not declare, declared in
 // the global namespace, so that decltype works for every row alike (no target links
 // libvlc, so these are never defined or called).
@@ -25,7 +27,7 @@ void libvlc_media_list_player_stop_async(libvlc_media_list_player_t *p_mlp);
 namespace Orvane {
 /// One slot per libvlc function, typed with its libvlc signature and named after it.
 /// A call through a slot is a plain indirect call.
-#define EP(name, block, removed, neutral) extern decltype(&::name) name;
+#define EP(name, block, removed, neutral) extern ORVANE_CORE_EXPORT decltype(&::name) name;
 #include "OrvaneEntryPoints.def"
 #undef EP
 } // namespace Orvane

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneExport.h"
 #include "OrvaneUnit.h"
 
 namespace Orvane {
@@ -28,7 +29,7 @@ class TArgcArgs;
 /// where libvlc says why a playback failed; the players' LastError comes from there. libvlc
 /// has one log listener per instance: a program that wants the messages too uses
 /// SetLogHandler, since its own libvlc_log_set would take them away from the players.
-class TOrvane {
+class ORVANE_CORE_EXPORT TOrvane {
 public:
   /// An empty wrapper: no options, no instance, nothing loaded.
   TOrvane();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "OrvaneExport.h"
+
 namespace Orvane {
 
 // ---------------------------------------------------------------------------------------
@@ -15,25 +17,25 @@ namespace Orvane {
 using TLibHandle = void *;
 
 /// libvlc's module; non-null means libvlc is loaded, even when a later loader step failed.
-extern TLibHandle LibVlcHandle;
+extern ORVANE_CORE_EXPORT TLibHandle LibVlcHandle;
 /// The directory of the last LoadLibVlc run, without trailing separators.
-extern std::string LibVlcDir;
+extern ORVANE_CORE_EXPORT std::string LibVlcDir;
 /// The file name of libvlc inside LibVlcDir; empty when no such file was found.
-extern std::string LibVlcFileName;
+extern ORVANE_CORE_EXPORT std::string LibVlcFileName;
 /// The text that libvlc_get_version returned.
-extern std::string LibVlcVersionText;
+extern ORVANE_CORE_EXPORT std::string LibVlcVersionText;
 /// The loaded version, major * 65536 + minor * 256 + patch; 0 until read.
-extern uint32_t LibVlcVersion;
+extern ORVANE_CORE_EXPORT uint32_t LibVlcVersion;
 /// The "FileVersion" text of libvlc's version resource (Windows); empty when absent.
-extern std::string LibVlcFileVersionText;
+extern ORVANE_CORE_EXPORT std::string LibVlcFileVersionText;
 /// LibVlcFileVersionText as a four-part number.
-extern uint32_t LibVlcFileVersion;
+extern ORVANE_CORE_EXPORT uint32_t LibVlcFileVersion;
 /// The "ProductVersion" text of libvlc's version resource (Windows); empty when absent.
-extern std::string LibVlcProductVersionText;
+extern ORVANE_CORE_EXPORT std::string LibVlcProductVersionText;
 /// LibVlcProductVersionText as a four-part number.
-extern uint32_t LibVlcProductVersion;
+extern ORVANE_CORE_EXPORT uint32_t LibVlcProductVersion;
 /// The error text of the last LoadLibVlc run; empty means that run succeeded.
-extern std::string LibVlcLastError;
+extern ORVANE_CORE_EXPORT std::string LibVlcLastError;
 
 /// Version thresholds, encoded as LibVlcVersion is.
 enum : uint32_t {
@@ -50,11 +52,11 @@ enum : uint32_t {
 
 /// Loads libvlccore and libvlc from a directory and fills the entry-point table; success is
 /// LibVlcLastError empty afterwards. Does nothing once libvlc is loaded.
-void LoadLibVlc(const std::string &directory);
+ORVANE_CORE_EXPORT void LoadLibVlc(const std::string &directory);
 /// LoadLibVlc with GetInstallDir, unless libvlc is already loaded.
-void LoadLibVlcDefault();
+ORVANE_CORE_EXPORT void LoadLibVlcDefault();
 /// The libvlc install directory: the registry on Windows; ORVANE_LIBVLC_DIR or the first
 /// standard library directory holding libvlc elsewhere. Empty when none is found.
-std::string GetInstallDir();
+ORVANE_CORE_EXPORT std::string GetInstallDir();
 
 } // namespace Orvane

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "OrvaneExport.h"
 #include "OrvaneInstance.h"
 #include "OrvaneOptions.h"
 
@@ -13,7 +14,7 @@ namespace Orvane {
 /// with a scheme ("http://...", "dvd://") as a location, any other text as a path (libvlc
 /// then reports what is wrong with it); an empty text makes no media. Lives only while the
 /// media is handed to libvlc.
-class TOrvaneMedia {
+class ORVANE_CORE_EXPORT TOrvaneMedia {
 public:
   /// How a text is opened.
   enum class TOpenMode { None, Path, Location };

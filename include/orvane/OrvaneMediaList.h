@@ -12,6 +12,7 @@
 
 #include "OrvaneClassUnit.h"
 #include "OrvaneEventTypes.h"
+#include "OrvaneExport.h"
 #include "OrvanePlayer.h"
 #include "OrvaneThreadSafeEvent.h"
 
@@ -34,7 +35,7 @@ namespace Orvane {
 ///   around these events and must not be called from inside them).
 /// The player's operations called from these handlers follow the player's own rules.
 /// Player may be read on any thread; LastError and the destructor belong to the GUI thread.
-class TOrvaneMediaList : public QObject {
+class ORVANE_QT_EXPORT TOrvaneMediaList : public QObject {
   Q_OBJECT
   Q_PROPERTY(Orvane::TOrvanePlayer *Player READ Player WRITE SetPlayer)
   Q_PROPERTY(QString LastError READ LastErrorText WRITE SetLastErrorText)

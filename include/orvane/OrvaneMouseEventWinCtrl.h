@@ -5,12 +5,13 @@
 #include <QWidget>
 
 #include "OrvaneEventTypes.h"
+#include "OrvaneExport.h"
 
 namespace Orvane {
 
 /// The transparent overlay over the video that catches the mouse for the player: a plain
 /// (non-native) child of the video window without background, so the video shows through.
-class TOrvaneMouseEventWinCtrl : public QWidget {
+class ORVANE_QT_EXPORT TOrvaneMouseEventWinCtrl : public QWidget {
   Q_OBJECT
 public:
   /// An overlay without background, taking the mouse for its parent's area.

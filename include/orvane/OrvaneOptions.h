@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "OrvaneExport.h"
+
 // The Qt component unit publishes these enums as properties: compiled there (and seen by
 // moc) with ORVANE_QT_META, the namespace carries Qt's meta-object data for them; the
 // Qt-free core sees plain enums. The enums themselves are the same either way.
@@ -14,7 +16,7 @@
 
 namespace Orvane {
 #if defined(ORVANE_QT_META)
-Q_NAMESPACE
+Q_NAMESPACE_EXPORT(ORVANE_QT_EXPORT)
 #endif
 
 /// Where the media title is shown over the video.
@@ -99,18 +101,18 @@ enum TAudioCodec : int32_t { acNONE, acMPGA, acMP3, acMP4A, acVORB, acFLAC };
 
 // The libvlc texts of the option values, indexed by value.
 /// libvlc texts of TDeinterlaceMode ("deinterlace-mode="), indexed by value.
-extern const char *const DeinterlaceModeNames[10];
+extern ORVANE_CORE_EXPORT const char *const DeinterlaceModeNames[10];
 /// libvlc module names of TVideoOutput ("--vout="), indexed by value.
-extern const char *const VideoOutputNames[6];
+extern ORVANE_CORE_EXPORT const char *const VideoOutputNames[6];
 /// libvlc module names of TAudioOutput ("--aout="), indexed by value.
-extern const char *const AudioOutputNames[4];
+extern ORVANE_CORE_EXPORT const char *const AudioOutputNames[4];
 /// Aspect-ratio texts of TVideoRatio, indexed by value.
-extern const char *const VideoRatioNames[11];
+extern ORVANE_CORE_EXPORT const char *const VideoRatioNames[11];
 /// Multiplexer names of TMux, indexed by value.
-extern const char *const MuxNames[5];
+extern ORVANE_CORE_EXPORT const char *const MuxNames[5];
 /// Codec names of TVideoCodec, indexed by value.
-extern const char *const VideoCodecNames[5];
+extern ORVANE_CORE_EXPORT const char *const VideoCodecNames[5];
 /// Codec names of TAudioCodec, indexed by value.
-extern const char *const AudioCodecNames[6];
+extern ORVANE_CORE_EXPORT const char *const AudioCodecNames[6];
 
 } // namespace Orvane

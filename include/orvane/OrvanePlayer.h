@@ -23,6 +23,7 @@
 
 #include "OrvaneClassUnit.h"
 #include "OrvaneEventTypes.h"
+#include "OrvaneExport.h"
 #include "OrvaneMouseEventWinCtrl.h"
 #include "OrvaneThreadSafeEvent.h"
 
@@ -30,9 +31,9 @@ namespace Orvane {
 
 /// The host names of the video-sharing site whose pages are resolved into their first
 /// sub-item by Play; default "youtube.com" and "www.youtube.com", lower case.
-QStringList SiteHostNames();
+ORVANE_QT_EXPORT QStringList SiteHostNames();
 /// Replaces the site host names (they are compared in lower case).
-void SetSiteHostNames(const QStringList &hosts);
+ORVANE_QT_EXPORT void SetSiteHostNames(const QStringList &hosts);
 
 /// A panel that owns one libvlc media player and shows its video in a child window
 /// covering the panel. libvlc's events arrive as the panel's events on the GUI thread.
@@ -55,7 +56,7 @@ void SetSiteHostNames(const QStringList &hosts);
 ///   so when there is none); ShowTeletext and HideTeletext queue their toggle and return
 ///   ViewTeletext as it is now. LastError is written on the GUI thread, in queue order.
 /// The other properties, the fields and the destructor belong to the GUI thread.
-class TOrvanePlayer : public QFrame {
+class ORVANE_QT_EXPORT TOrvanePlayer : public QFrame {
   Q_OBJECT
   Q_PROPERTY(bool SpuShow READ SpuShow WRITE SetSpuShow)
   Q_PROPERTY(bool OsdShow READ OsdShow WRITE SetOsdShow)

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "OrvaneExport.h"
+
 namespace Orvane {
 
 /// Receives the text of a missing-function report. A GUI toolkit installs one that shows a
@@ -14,9 +16,9 @@ using TReportSink = void (*)(const std::string &text);
 /// Installs the sink for missing-function reports; null restores the default.
 /// The default writes the text and a line end to standard output and ends the program with
 /// a non-zero exit code (Windows GUI programs get a message box instead).
-void SetReportSink(TReportSink sink);
+ORVANE_CORE_EXPORT void SetReportSink(TReportSink sink);
 /// The sink in use.
-TReportSink GetReportSink();
+ORVANE_CORE_EXPORT TReportSink GetReportSink();
 /// Exit code of a console program ended by a missing-function report.
 constexpr int REPORT_EXIT_CODE = 3;
 
