@@ -27,7 +27,8 @@ case "$kind" in
   *) echo "usage: $0 core|qt LIBRARY" >&2; exit 2 ;;
 esac
 
-symbols=$(nm -D --defined-only "$lib" | c++filt)
+# ASan's ODR indicator of an exported variable (__odr_asan.NAME) is checked as NAME itself.
+symbols=$(nm -D --defined-only "$lib" | sed 's/ __odr_asan\./ /' | c++filt)
 [ -n "$symbols" ] || { echo "$lib exports nothing" >&2; exit 1; }
 bad=$(awk -v allowed="$allowed" '
   BEGIN { n = split(allowed, a, /[ \n]+/); for (i = 1; i <= n; ++i) ok[a[i]] = 1 }
