@@ -392,8 +392,9 @@ TEST_P(MediaListFakeStop, WaitsAsLongAsTheTimeOutSays) {
                                         : "libvlc_media_list_player_stop")
                 .size(),
             1u);
-  if (IsVersion4())
+  if (IsVersion4()) {
     EXPECT_TRUE(FakeApi::Calls("libvlc_media_list_player_stop").empty());
+  }
   setState(mp, libvlc_Stopped);
   Control<void (*)(libvlc_media_player_t *, int)>("fake_player_hold_state")(mp, 0);
 }
