@@ -42,6 +42,7 @@
 
 #include "OrvanePlayerUnit.h"
 #include "OrvaneThreadSafeEvent.h"
+#include "OrvanePlayerMessage.h"
 
 using Orvane::TOrvanePlayer;
 using Clock = std::chrono::steady_clock;

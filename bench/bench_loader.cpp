@@ -31,6 +31,7 @@
 
 #include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
+#include "OrvaneLoader.h"
 
 extern char **environ;
 

@@ -1,5 +1,6 @@
 // TArgcArgs: the argument vector handed to libvlc_new, held inline in the object.
 #include "OrvaneUnit.h"
+#include "OrvaneArgs.h"
 
 namespace Orvane {
 

@@ -6,6 +6,8 @@
 
 #include "OrvaneEntryTable.h"
 #include "OrvaneLogRecord.h"
+#include "OrvaneArgs.h"
+#include "OrvaneLoader.h"
 #include "platform/Platform.h"
 
 #if defined(_WIN32)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "OrvaneLoader.h"
 #include "OrvaneUnit.h"
 #include "platform/Platform.h"
 

@@ -9,6 +9,7 @@
 #include "OrvaneCallbackContext.h"
 #include "OrvaneLogRecord.h"
 #include "OrvaneSignals.h"
+#include "OrvanePlayerMessage.h"
 
 #include <chrono>
 #include <cmath>

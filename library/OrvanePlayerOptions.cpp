@@ -138,8 +138,8 @@ void TOrvanePlayer::ApplyDeinterlace() {
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 takes (player, state, mode): 1 on with the mode, 0 off.
     using SetDeinterlace4 = int (*)(libvlc_media_player_t *, int, const char *);
-    reinterpret_cast<SetDeinterlace4>(libvlc_video_set_deinterlace)(PlayerHandle, mode ? 1 : 0,
-                                                                   mode);
+    reinterpret_cast<SetDeinterlace4>(reinterpret_cast<void (*)()>(libvlc_video_set_deinterlace))(
+        PlayerHandle, mode ? 1 : 0, mode);
   } else {
     // Null switches deinterlacing off.
     libvlc_video_set_deinterlace(PlayerHandle, mode);

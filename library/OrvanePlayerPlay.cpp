@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "OrvaneLogRecord.h"
+#include "OrvanePlayerPlay.h"
 
 #include <chrono>
 #include <memory>
@@ -316,8 +317,8 @@ void TOrvanePlayer::SetAudioOutputDevice(const QString &audioOutput,
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 dropped the module argument: (player, device id), and tells a refusal.
     using DeviceSet4 = int (*)(libvlc_media_player_t *, const char *);
-    if (reinterpret_cast<DeviceSet4>(libvlc_audio_output_device_set)(PlayerHandle,
-                                                                     device.constData()) != 0) {
+    if (reinterpret_cast<DeviceSet4>(reinterpret_cast<void (*)()>(libvlc_audio_output_device_set))(
+            PlayerHandle, device.constData()) != 0) {
       refuse("libvlc refused the device");
       return;
     }

@@ -149,8 +149,8 @@ void TOrvanePlayer::SetPosition(float position) {
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 takes a double and a fast-seek flag; false asks for libvlc 3's precise seek.
     using SetPosition4 = int (*)(libvlc_media_player_t *, double, bool);
-    reinterpret_cast<SetPosition4>(libvlc_media_player_set_position)(PlayerHandle, position,
-                                                                      false);
+    reinterpret_cast<SetPosition4>(reinterpret_cast<void (*)()>(libvlc_media_player_set_position))(
+        PlayerHandle, position, false);
   } else {
     libvlc_media_player_set_position(PlayerHandle, position);
   }

@@ -9,6 +9,7 @@
 
 #include "OrvaneCallbackContext.h"
 #include "OrvaneSignals.h"
+#include "OrvanePlayerWindow.h"
 
 #include <chrono>
 #include <thread>
@@ -296,7 +297,8 @@ void TOrvanePlayer::SetTimeMs(int64_t time) {
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 added a third argument: false asks for the precise seek that libvlc 3 makes.
     using SetTime4 = int (*)(libvlc_media_player_t *, libvlc_time_t, bool);
-    reinterpret_cast<SetTime4>(libvlc_media_player_set_time)(PlayerHandle, time, false);
+    reinterpret_cast<SetTime4>(reinterpret_cast<void (*)()>(libvlc_media_player_set_time))(
+        PlayerHandle, time, false);
   } else {
     libvlc_media_player_set_time(PlayerHandle, time);
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "OrvaneUnit.h"
+#include "OrvaneLoader.h"
 #include "platform/Platform.h"
 
 namespace Orvane {

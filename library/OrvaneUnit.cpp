@@ -1,5 +1,5 @@
 // The loader: finding, checking and loading libvlccore and libvlc, reading the version and
-// filling the entry-point table; play-time formatting; binding a player to a native window.
+// filling the entry-point table; play-time formatting.
 #include "OrvaneUnit.h"
 
 #include <cctype>
@@ -7,11 +7,8 @@
 #include <fstream>
 
 #include "OrvaneEntryTable.h"
+#include "OrvaneLoader.h"
 #include "platform/Platform.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace Orvane {
 
@@ -301,23 +298,6 @@ std::string FormatPlayTime(const std::string &format, int64_t time) {
   ReplaceToken(result, "ss", TwoDigits(seconds));
   ReplaceToken(result, "ms", (ms < 10 ? "00" : ms < 100 ? "0" : "") + std::to_string(ms));
   return result;
-}
-
-// ---------------------------------------------------------------------------------------
-// Video window binding
-// ---------------------------------------------------------------------------------------
-
-void SetPlayerWindow(libvlc_media_player_t *player, uintptr_t window) {
-#if defined(_WIN32)
-  HWND hwnd = reinterpret_cast<HWND>(window);
-  const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
-  // libvlc's video window must not be painted over by its parent.
-  if ((style & WS_CLIPCHILDREN) == 0)
-    SetWindowLongA(hwnd, GWL_STYLE, style | WS_CLIPCHILDREN);
-  libvlc_media_player_set_hwnd(player, reinterpret_cast<void *>(hwnd));
-#else
-  libvlc_media_player_set_xwindow(player, static_cast<uint32_t>(window));
-#endif
 }
 
 } // namespace Orvane

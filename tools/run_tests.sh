@@ -12,15 +12,16 @@ ctest_jobs=${CTEST_JOBS:-$(( jobs > 4 ? 4 : jobs ))}
 . tools/build_common.sh
 trap 'step_end failed' EXIT
 # A label that no test carries yet runs nothing and passes (--no-tests=ignore).
+# Every build treats compiler warnings as errors (ORVANE_WERROR).
 
 step "mingw build: orvane_core for 32-bit Windows"
-configure "$build-mingw" -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/mingw-i686.cmake" \
+configure "$build-mingw" -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/mingw-i686.cmake" -DORVANE_WERROR=ON \
   -DORVANE_BUILD_QT=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_DEMOS=OFF
 cmake --build "$build-mingw" -j "$jobs"
 step "the loader's tests for 32-bit Windows, under Wine"; tools/run_windows_tests.sh
 
 step "ASan + UBSan build"
-configure "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OFF
+configure "$build-asan" -DORVANE_SANITIZER=address -DORVANE_BUILD_DEMOS=OFF -DORVANE_WERROR=ON
 cmake --build "$build-asan" -j "$jobs"
 
 # The sanitizer builds give their tests their environment themselves (tests/CMakeLists.txt):
@@ -30,14 +31,14 @@ step "ASan + UBSan tests"
 (cd "$build-asan" && ctest -L asan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "TSan build"
-configure "$build-tsan" -DORVANE_SANITIZER=thread -DORVANE_BUILD_DEMOS=OFF
+configure "$build-tsan" -DORVANE_SANITIZER=thread -DORVANE_BUILD_DEMOS=OFF -DORVANE_WERROR=ON
 cmake --build "$build-tsan" -j "$jobs"
 
 step "TSan tests"
 (cd "$build-tsan" && ctest -L tsan --no-tests=ignore --output-on-failure -j "$ctest_jobs")
 
 step "main build"
-configure "$build" -DORVANE_BUILD_BENCH=ON
+configure "$build" -DORVANE_BUILD_BENCH=ON -DORVANE_WERROR=ON
 cmake --build "$build" -j "$jobs"
 
 step "main tests"

@@ -15,7 +15,7 @@ case "$build" in /*) ;; *) build=$PWD/$build ;; esac
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/mingw-i686.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
-  -DORVANE_BUILD_QT=OFF -DORVANE_BUILD_DEMOS=OFF -DORVANE_BUILD_TESTS=ON >/dev/null
+  -DORVANE_BUILD_QT=OFF -DORVANE_BUILD_DEMOS=OFF -DORVANE_BUILD_TESTS=ON -DORVANE_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # The prefix: 32-bit, without the Mono and Gecko installers, quiet.

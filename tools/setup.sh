@@ -70,8 +70,9 @@ case "$mode" in
     case "${2:-}" in "" | pause | medialist) ;; *) echo "usage: $0 demo [pause|medialist]" >&2; exit 2 ;; esac
     install_missing
     # Only the demos are built; the build folder keeps its tests switched on, so that a later
-    # "setup.sh test" in the same folder still builds and runs them.
-    configure "$build"
+    # "setup.sh test" in the same folder still builds and runs them. Warnings are errors in CI
+    # (as in "setup.sh test", which then rebuilds nothing), not on a user's machine.
+    configure "$build" -DORVANE_WERROR="$([ -n "${CI:-}" ] && echo ON || echo OFF)"
     targets=(--target orvane_loadinfo)
     for d in DemoOrvaneMediaListPlayer DemoOrvanePlayerPauseAtStart; do
       if [ -f "demos/$d/CMakeLists.txt" ]; then targets+=(--target "$d"); fi

@@ -8,6 +8,8 @@
 
 #include "OrvaneClassUnit.h"
 #include "OrvaneEntryTable.h"
+#include "OrvaneArgs.h"
+#include "OrvaneLoader.h"
 
 using namespace Orvane;
 

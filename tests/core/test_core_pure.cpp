@@ -16,6 +16,7 @@
 
 #include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
+#include "OrvaneLoader.h"
 
 using namespace Orvane;
 
@@ -223,8 +224,9 @@ TEST(InstallDir, EnvironmentComesFirst) {
   unsetenv("ORVANE_LIBVLC_DIR");
   // Otherwise the first standard directory that holds libvlc, or empty.
   const std::string found = GetInstallDir();
-  if (!found.empty())
+  if (!found.empty()) {
     EXPECT_NE(GetLibraryFileName(found, "libvlc"), "");
+  }
 }
 
 TEST(Version, ResourceTextsStayEmptyHere) {
@@ -398,11 +400,13 @@ void CheckSubstitute(const TEntryPointInfo &e, void *substitute, const std::stri
   ASSERT_EQ(reports, std::vector<std::string>{text});
   const auto ex = exceptions.find(e.name);
   const double expected = ex == exceptions.end() ? 0.0 : ex->second;
-  if (!o.isVoid)
+  if (!o.isVoid) {
     EXPECT_EQ(o.value, expected);
+  }
   EXPECT_EQ(o.isFloat, floatResults.count(e.name) == 1);
-  if (o.isPointer)
+  if (o.isPointer) {
     EXPECT_EQ(ex, exceptions.end());
+  }
 }
 
 TEST(Substitutes, ReportAndNeutralResultOfEach) {

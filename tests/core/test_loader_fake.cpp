@@ -22,6 +22,7 @@
 #include "LoaderScenario.h"
 #include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
+#include "OrvaneLoader.h"
 
 using namespace Orvane;
 

@@ -9,6 +9,7 @@
 
 #include "LoaderChecks.h"
 #include "OrvaneUnit.h"
+#include "OrvaneLoader.h"
 
 using namespace Orvane;
 

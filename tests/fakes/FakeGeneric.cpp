@@ -20,5 +20,5 @@
     fake_record("%s", #name);                                                                 \
     return 0;                                                                                 \
   }
-#include "../../library/OrvaneEntryPoints.def"
+#include "../../include/orvane/OrvaneEntryPoints.def"
 #undef EP

@@ -252,16 +252,19 @@ FAKE_EXPORT void libvlc_media_release(libvlc_media_t *m) {
     std::lock_guard<std::recursive_mutex> guard(lock);
     CheckMedia("libvlc_media_release", m);
     int refs = 0;
+    // Deleted after the record, which names the media by its address.
+    libvlc_media_t *released = nullptr;
     if (m) {
       refs = --m->refs;
       if (refs == 0) {
         liveMedia.erase(m);
         subitems = m->subitems;
         ReleaseInstanceLocked(m->instance);
-        delete m;
+        released = m;
       }
     }
     fake_record("libvlc_media_release %p refs=%d", static_cast<void *>(m), refs);
+    delete released;
   }
   // Outside the lock: the list's own fake may lock and call back into the media.
   if (subitems)

@@ -23,7 +23,7 @@ add_library(fake_win_libvlccore SHARED FakeCore/FakeLibVlcCore.c)
 target_link_options(fake_win_libvlccore PRIVATE ${fake_win_static_link})
 set_target_properties(fake_win_libvlccore PROPERTIES OUTPUT_NAME vlccore_fake)
 
-file(STRINGS "${PROJECT_SOURCE_DIR}/library/OrvaneEntryPoints.def" fake_win_rows REGEX "^EP\\(")
+file(STRINGS "${PROJECT_SOURCE_DIR}/include/orvane/OrvaneEntryPoints.def" fake_win_rows REGEX "^EP\\(")
 
 # fake_win_variant(name [VERSION "text"] [OMIT export ...] [OMIT_REMOVED_IN_4] [RESOURCE]
 #                  [NO_LIBVLC] [NO_CORE])

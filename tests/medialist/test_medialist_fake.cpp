@@ -378,8 +378,9 @@ TEST_P(MediaListFakeStop, WaitsAsLongAsTheTimeOutSays) {
                                         : "libvlc_media_list_player_stop")
                 .size(),
             1u);
-  if (IsVersion4())
+  if (IsVersion4()) {
     EXPECT_TRUE(FakeApi::Calls("libvlc_media_list_player_stop").empty());
+  }
   FakeApi::fake_player_set_state(mp, libvlc_Stopped);
   FakeApi::fake_player_hold_state(mp, 0);
 }

@@ -160,8 +160,9 @@ TEST_P(MediaListRealModes, TheListMovesAsTheModeSays) {
     (list.get()->*c.mode)();
   ASSERT_TRUE(WaitForNext(c.indexes.size(), 4000 * static_cast<int>(c.indexes.size())));
   EXPECT_EQ(next.Indexes(), c.indexes);
-  if (c.mode == &TOrvaneMediaList::SetPlayModeDefault)
+  if (c.mode == &TOrvaneMediaList::SetPlayModeDefault) {
     EXPECT_TRUE(WaitFor([&] { return next.played.load() > 0; }, 5000));
+  }
   list->Stop(1000);
 }
 

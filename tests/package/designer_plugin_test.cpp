@@ -357,9 +357,10 @@ TEST(DesignerForm, OffersLoadsEditsAndSavesThePlayer) {
     const int index = sheet->indexOf(QLatin1String(p.name));
     ASSERT_GE(index, 0) << "not in the property sheet";
     EXPECT_EQ(sheet->isVisible(index), p.writable);
-    if (p.enumName)
+    if (p.enumName) {
       EXPECT_TRUE(QByteArray(sheet->property(index).typeName()).contains("EnumValue"))
           << "shown as " << sheet->property(index).typeName() << ", not as an enum";
+    }
   }
 
   // The property editor itself: the player's own group holds every writable published
@@ -378,9 +379,10 @@ TEST(DesignerForm, OffersLoadsEditsAndSavesThePlayer) {
     if (!p.writable)
       continue;
     ASSERT_TRUE(shown.contains(QLatin1String(p.name))) << "not in the property editor";
-    if (p.enumName)
+    if (p.enumName) {
       EXPECT_EQ(shown.value(QLatin1String(p.name)),
                 p.keys.value(player->property(p.name).toInt()));
+    }
   }
   EXPECT_EQ(shown.value(QStringLiteral("TitleShowPos")), QLatin1String("plvPosBottom"));
   EXPECT_EQ(shown.value(QStringLiteral("SnapShotFmt")), QLatin1String("jpg"));

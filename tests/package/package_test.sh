@@ -78,10 +78,11 @@ case "${1:-}" in
     rm -rf "$prefix"
     cmake --install "$build" --prefix "$prefix"
     for f in OrvaneUnit.h OrvaneClassUnit.h OrvanePlayerUnit.h OrvaneThreadSafeEvent.h \
-             OrvaneEntryPoints.def vlc/vlc.h; do
+             OrvaneExport.h OrvaneEntryPoints.def vlc/vlc.h; do
       [ -f "$prefix/include/orvane/$f" ] || fail "header $f not installed"
     done
-    for f in OrvaneEntryTable.h OrvaneCallbackContext.h platform; do
+    for f in OrvaneEntryTable.h OrvaneCallbackContext.h OrvaneLoader.h OrvaneArgs.h \
+             OrvaneLogRecord.h OrvanePlayerMessage.h platform; do
       [ ! -e "$prefix/include/orvane/$f" ] || fail "private $f installed"
     done
     for f in lib/cmake/Orvane/OrvaneConfig.cmake lib/cmake/Orvane/OrvaneConfigVersion.cmake \

@@ -15,6 +15,7 @@
 #define ORVANE_FAKE_TEST_SIDE
 #include "FakeControl.h"
 #include "OrvanePlayerUnit.h"
+#include "OrvanePlayerPlay.h"
 #include "support/PanelFixture.h"
 #include "support/TestSupport.h"
 

@@ -23,6 +23,7 @@
 #include "FakeControl.h"
 #include "OrvaneLogRecord.h"
 #include "OrvanePlayerUnit.h"
+#include "OrvanePlayerMessage.h"
 #include "EventRecords.h"
 #include "PlayerTestSupport.h"
 

@@ -356,12 +356,14 @@ TEST_P(ContextPopup, ARightClickAsksTheHandlerThenTheMenuOrQtsPolicy) {
     EXPECT_EQ(watch.first, &popupMenu);
     EXPECT_LE((watch.at - p->mapToGlobal(at)).manhattanLength(), 4) << At(watch.at);
   }
-  if (c.shows == Shows::Actions)
+  if (c.shows == Shows::Actions) {
     EXPECT_EQ(watch.actions, QStringList{QStringLiteral("an action")});
+  }
   EXPECT_EQ(signalledAt, c.shows == Shows::Signal ? at : QPoint(-1, -1));
   EXPECT_EQ(form->menus - parentMenus, c.shows == Shows::Parent ? 1 : 0);
-  if (c.shows == Shows::Parent)
+  if (c.shows == Shows::Parent) {
     EXPECT_EQ(form->menuAt, p->mapTo(form, at));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

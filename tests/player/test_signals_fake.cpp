@@ -29,6 +29,7 @@
 
 #include "FakeControl.h"
 #include "OrvanePlayerUnit.h"
+#include "OrvanePlayerMessage.h"
 #include "EventRecords.h"
 #include "PlayerTestSupport.h"
 #include "support/Xdotool.h"

@@ -21,6 +21,7 @@
 #include "LoaderScenario.h"
 #include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
+#include "OrvaneLoader.h"
 
 using namespace Orvane;
 

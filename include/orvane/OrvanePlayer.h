@@ -1,7 +1,8 @@
-// OrvanePlayerUnit: the player panel TOrvanePlayer, its mouse overlay, and the play-list
-// component TOrvaneMediaList, on Qt 6 Widgets.
+// OrvanePlayer: TOrvanePlayer, the player panel: one libvlc media player showing its video
+// in a child window of a QFrame, on Qt 6 Widgets.
 #pragma once
 
+#include <QEvent>
 #include <QFrame>
 #include <QMenu>
 #include <QObject>
@@ -21,214 +22,18 @@
 #include <vector>
 
 #include "OrvaneClassUnit.h"
+#include "OrvaneEventTypes.h"
+#include "OrvaneExport.h"
+#include "OrvaneMouseEventWinCtrl.h"
 #include "OrvaneThreadSafeEvent.h"
-
-#include <QEvent>
-
-class QDrag;
-// A signal may carry libvlc's renderer item, an opaque type.
-Q_DECLARE_OPAQUE_POINTER(libvlc_renderer_item_t *)
-Q_DECLARE_METATYPE(libvlc_renderer_item_t *)
 
 namespace Orvane {
 
-/// The player panel, declared ahead for the event types.
-class TOrvanePlayer;
-
-/// Pointer to libvlc's event record.
-using libvlc_event_t_ptr = const libvlc_event_t *;
-/// Pointer to a libvlc renderer item.
-using libvlc_renderer_item_t_ptr = libvlc_renderer_item_t *;
-
-/// Drag states of a drag-over event.
-enum TDragState : int32_t { dsDragEnter, dsDragLeave, dsDragMove };
-
-// Event types. "Assigned" means non-empty.
-/// A plain event with its sender.
-using TNotifyEvent = std::function<void(QObject *Sender)>;
-/// The raw libvlc event, on the raising (libvlc) thread.
-using TNotifyPlayerEvent = std::function<void(libvlc_event_t_ptr p_event, void *data)>;
-/// The player's media changed; mrl is its location (UTF-8).
-using TNotifyMediaChanged = std::function<void(QObject *Sender, const std::string &mrl)>;
-/// Buffering progress in percent.
-using TNotifyMediaBuffering = std::function<void(QObject *Sender, float val)>;
-/// The playback time, in ms.
-using TNotifyTimeChanged = std::function<void(QObject *Sender, int64_t time)>;
-/// The media's length, in ms.
-using TNotifyLengthChanged = std::function<void(QObject *Sender, int64_t time)>;
-/// The playback position, 0.0 to 1.0.
-using TNotifyPositionChanged = std::function<void(QObject *Sender, float position)>;
-/// Whether the media can seek now.
-using TNotifySeekableChanged = std::function<void(QObject *Sender, bool val)>;
-/// Whether the media can pause now.
-using TNotifyPausableChanged = std::function<void(QObject *Sender, bool val)>;
-/// The current title's number.
-using TNotifyTitleChanged = std::function<void(QObject *Sender, int32_t title)>;
-/// A snapshot was written to fileName (UTF-8).
-using TNotifySnapshotTaken = std::function<void(QObject *Sender, const std::string &fileName)>;
-/// The number of video outputs.
-using TNotifyVideoOutChanged = std::function<void(QObject *Sender, int32_t video_out)>;
-/// Whether the stream is scrambled (non-zero).
-using TNotifyScrambledChanged = std::function<void(QObject *Sender, int32_t scrambled)>;
-/// The audio volume, 1.0 being 100 %.
-using TNotifyAudioVolumeChanged = std::function<void(QObject *Sender, float volume)>;
-/// An elementary stream of a track type and id was added.
-using TNotifyMediaPlayerEsAdded =
-    std::function<void(QObject *Sender, libvlc_track_type_t i_type, int32_t i_id)>;
-/// An elementary stream was deleted.
-using TNotifyMediaPlayerEsDeleted = TNotifyMediaPlayerEsAdded;
-/// An elementary stream was selected.
-using TNotifyMediaPlayerEsSelected = TNotifyMediaPlayerEsAdded;
-/// The audio output device changed; its id (UTF-8).
-using TNotifyMediaPlayerAudioDevice =
-    std::function<void(QObject *Sender, const std::string &audio_device)>;
-/// The current chapter's number.
-using TNotifyMediaPlayerChapterChanged = std::function<void(QObject *Sender, int32_t chapter)>;
-/// A renderer item was found (the item is libvlc's, not retained).
-using TNotifyRendererDiscoveredItemAdded =
-    std::function<void(QObject *Sender, libvlc_renderer_item_t_ptr item)>;
-/// A renderer item went away.
-using TNotifyRendererDiscoveredItemDeleted = TNotifyRendererDiscoveredItemAdded;
-/// Mouse button pressed or released at (X, Y) in the player's coordinates.
-using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button,
-                                       Qt::KeyboardModifiers Shift, int X, int Y)>;
-/// Mouse moved to (X, Y) in the player's coordinates.
-using TMouseMoveEvent =
-    std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
-/// A drag over the player; the handler decides Accept.
-using TDragOverEvent = std::function<void(QObject *Sender, QObject *Source, int X, int Y,
-                                          TDragState State, bool &Accept)>;
-/// A drop on the player.
-using TDragDropEvent = std::function<void(QObject *Sender, QObject *Source, int X, int Y)>;
-/// A context menu is asked for at MousePos (the player's coordinates); Handled, false on
-/// entry, set to true suppresses the menu.
-using TContextPopupEvent = std::function<void(QObject *Sender, QPoint MousePos, bool &Handled)>;
-/// Asked before a resize takes effect, with the limits of the size (Qt's minimumSize and
-/// maximumSize: 0 and QWIDGETSIZE_MAX when there are none); what the handler leaves in them
-/// bounds this resize.
-using TConstrainedResizeEvent = std::function<void(QObject *Sender, int &MinWidth,
-                                                   int &MinHeight, int &MaxWidth,
-                                                   int &MaxHeight)>;
-/// A drag starts on the player: DragObject is the QDrag about to run (the player its source,
-/// owned by the player). The handler may fill it in (mime data, pixmap, hot spot), replace it
-/// by a QDrag of its own, or set it to null so that no drag runs.
-using TStartDragEvent = std::function<void(QObject *Sender, QDrag *&DragObject)>;
-/// The drag the player started has ended: Target took the drop (null when nothing in this
-/// program did, or the drag was cancelled); X, Y is where it ended, in Target's coordinates
-/// (the player's without a target).
-using TEndDragEvent = std::function<void(QObject *Sender, QObject *Target, int X, int Y)>;
-/// An item of a media list: its location, its libvlc media (not retained) and its index.
-using TNotifyMediaListItem =
-    std::function<void(QObject *Sender, const QString &mrl, void *item, int32_t index)>;
-
-/// Installs the GUI sink for missing-function reports: a message box captioned "libvlc",
-/// shown on the GUI thread. A report on the GUI thread returns when the box is closed; one
-/// from another thread never waits for the GUI thread: its box is queued there (the same
-/// text joins a box still waiting or open) and it returns at once. Without a
-/// QApplication the console form applies. The player unit installs it on load.
-void InstallGuiReportSink();
-
 /// The host names of the video-sharing site whose pages are resolved into their first
 /// sub-item by Play; default "youtube.com" and "www.youtube.com", lower case.
-QStringList SiteHostNames();
+ORVANE_QT_EXPORT QStringList SiteHostNames();
 /// Replaces the site host names (they are compared in lower case).
-void SetSiteHostNames(const QStringList &hosts);
-
-/// Splits text at the first delimiter: head gets what stands before it, text what follows;
-/// without a delimiter head gets all and text becomes empty.
-void CutToken(QString &text, const QString &delimiter, QString &head);
-
-// ---------------------------------------------------------------------------------------
-// TOrvaneMouseEventWinCtrl
-// ---------------------------------------------------------------------------------------
-
-/// The transparent overlay over the video that catches the mouse for the player: a plain
-/// (non-native) child of the video window without background, so the video shows through.
-class TOrvaneMouseEventWinCtrl : public QWidget {
-  Q_OBJECT
-public:
-  /// An overlay without background, taking the mouse for its parent's area.
-  explicit TOrvaneMouseEventWinCtrl(QWidget *parent = nullptr);
-
-  /// A click (press and release of the left button).
-  TNotifyEvent OnClick;
-  /// A double click.
-  TNotifyEvent OnDblClick;
-  /// A mouse button was pressed.
-  TMouseEvent OnMouseDown;
-  /// The mouse moved.
-  TMouseMoveEvent OnMouseMove;
-  /// A mouse button was released.
-  TMouseEvent OnMouseUp;
-  /// A drag moved over the area; the handler decides Accept.
-  TDragOverEvent OnDragOver;
-  /// Something was dropped on the area.
-  TDragDropEvent OnDragDrop;
-  /// A context menu is asked for over the area; Handled set to true stops it there.
-  TContextPopupEvent OnContextPopup;
-
-  /// Forgets the press of the left button, so that its release makes no click (the press
-  /// started a drag).
-  void CancelClick() { pressed = false; }
-
-protected:
-  void paintEvent(QPaintEvent *event) override;
-  void contextMenuEvent(QContextMenuEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
-  void mouseDoubleClickEvent(QMouseEvent *event) override;
-  void mouseMoveEvent(QMouseEvent *event) override;
-  void dragEnterEvent(QDragEnterEvent *event) override;
-  void dragMoveEvent(QDragMoveEvent *event) override;
-  void dragLeaveEvent(QDragLeaveEvent *event) override;
-  void dropEvent(QDropEvent *event) override;
-
-private:
-  bool pressed = false;
-};
-
-// ---------------------------------------------------------------------------------------
-// TOrvanePlayerMessage
-// ---------------------------------------------------------------------------------------
-
-/// One message to a player panel, posted with QCoreApplication::postEvent: its number
-/// (0x500..0x51D for the media-player events, 0x902 and 0x903 for renderer items) and its
-/// two words. It owns what it carries and gives it back when it is deleted, after its
-/// handler or unhandled with its panel: the media reference of 0x500, the text copy of
-/// 0x510 and 0x51C.
-class TOrvanePlayerMessage : public QEvent {
-public:
-  /// A message of that number with its two words.
-  explicit TOrvanePlayerMessage(uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
-  /// Releases the media reference it owns, if any.
-  ~TOrvanePlayerMessage() override;
-  /// Not copyable: it owns what it carries.
-  TOrvanePlayerMessage(const TOrvanePlayerMessage &) = delete;
-  /// Not assignable: it owns what it carries.
-  TOrvanePlayerMessage &operator=(const TOrvanePlayerMessage &) = delete;
-
-  /// The message number.
-  const uint32_t Message;
-  /// The first message word.
-  intptr_t WParam;
-  /// The second message word.
-  intptr_t LParam;
-  /// An owned media reference (0x500), released by the destructor; may be null.
-  libvlc_media_t *Media = nullptr;
-  /// A copy of the event's text (0x510, 0x51C).
-  std::string Text;
-  /// For 0x502 and 0x50A: how many error messages libvlc had logged when it raised the
-  /// event, which tells the messages of one failure apart.
-  uint64_t LogMark = 0;
-  /// Set by the poster once the message is filled in, read by the handler: Qt hands the
-  /// message over under a lock of its own, which ThreadSanitizer cannot see in a Qt built
-  /// without it; this pair states the same order to it.
-  std::atomic<bool> Filled{false};
-};
-
-// ---------------------------------------------------------------------------------------
-// TOrvanePlayer
-// ---------------------------------------------------------------------------------------
+ORVANE_QT_EXPORT void SetSiteHostNames(const QStringList &hosts);
 
 /// A panel that owns one libvlc media player and shows its video in a child window
 /// covering the panel. libvlc's events arrive as the panel's events on the GUI thread.
@@ -251,7 +56,7 @@ public:
 ///   so when there is none); ShowTeletext and HideTeletext queue their toggle and return
 ///   ViewTeletext as it is now. LastError is written on the GUI thread, in queue order.
 /// The other properties, the fields and the destructor belong to the GUI thread.
-class TOrvanePlayer : public QFrame {
+class ORVANE_QT_EXPORT TOrvanePlayer : public QFrame {
   Q_OBJECT
   Q_PROPERTY(bool SpuShow READ SpuShow WRITE SetSpuShow)
   Q_PROPERTY(bool OsdShow READ OsdShow WRITE SetOsdShow)
@@ -349,13 +154,15 @@ public:
   uint32_t TitleShowTimeOut() const { return FTitleShowTimeOut; }
   /// Stores TitleShowTimeOut and applies the title display to a live media player.
   void SetTitleShowTimeOut(uint32_t value);
-  /// The video output the instance starts with. For the video window libvlc 3 chooses the
-  /// output itself, OpenGL first. voDefault keeps that choice where OpenGL runs on a GPU and
-  /// takes the X11 outputs where it would render in software (no GPU, a remote or virtual
-  /// display), unless StartOptions choose an output ("--vout", "--gl...", "-V"). voOpenGl
-  /// leaves the choice to libvlc; voDummy binds no window; a Windows output elsewhere is
-  /// reported through LastError and OnMediaPlayerEncounteredError when the media player is
-  /// made. VideoOutputInUse tells what libvlc chose.
+  /// The video output asked of libvlc when the instance is made. Given a window, libvlc 3
+  /// chooses the output itself (OpenGL first), whatever "--vout=" says, so for the panel:
+  /// voDefault keeps libvlc's choice where OpenGL runs on a GPU and rules OpenGL out where it
+  /// would render in software (no GPU, a remote or virtual display), unless StartOptions
+  /// choose an output ("--vout", "--gl...", "-V"); voOpenGl passes "--vout=opengl", which
+  /// with the window comes to libvlc's own choice, OpenGL first; voDummy binds no window; a
+  /// Windows output elsewhere is not passed: LastError and OnMediaPlayerEncounteredError say
+  /// so when the media player is made, and the output is chosen as for voDefault.
+  /// VideoOutputInUse tells what libvlc chose.
   TVideoOutput VideoOutput() const { return FVideoOutput; }
   /// Stores VideoOutput; it takes effect when the instance is made.
   void SetVideoOutput(TVideoOutput value) { FVideoOutput = value; }
@@ -1031,206 +838,6 @@ private:
   // Watches the panel (Escape, its window closed) and the form (closed or hidden) while the
   // panel is full screen.
   QObject *FFullScreenWatcher = nullptr;
-};
-
-// ---------------------------------------------------------------------------------------
-// TOrvaneMediaList
-// ---------------------------------------------------------------------------------------
-
-/// A play list kept in a libvlc media list and played through a TOrvanePlayer by a libvlc
-/// media list player. The item events are raised inside the list calls (list lock held);
-/// OnPlayed, OnStopped and OnNextItemSet on libvlc's threads.
-///
-/// Threads. The list belongs to the GUI thread (the thread it lives in). Its handlers may
-/// call it:
-/// - from the item events, on the thread of the Add, Delete or Clear that raised them:
-///   Count and IndexOf answer at once (the list lock is already held there); Add, Delete,
-///   Clear and the other operations run right after the libvlc call that raised the event
-///   has returned, on the same thread, before the operation that raised it returns, in the
-///   order they were called;
-/// - from OnPlayed, OnStopped and OnNextItemSet, or from any other libvlc callback or
-///   thread: Count and IndexOf answer at once; every other operation is queued and runs
-///   later on the GUI thread, in the order called (libvlc's list player holds its lock
-///   around these events and must not be called from inside them).
-/// The player's operations called from these handlers follow the player's own rules.
-/// Player may be read on any thread; LastError and the destructor belong to the GUI thread.
-class TOrvaneMediaList : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(Orvane::TOrvanePlayer *Player READ Player WRITE SetPlayer)
-  Q_PROPERTY(QString LastError READ LastErrorText WRITE SetLastErrorText)
-
-public:
-  /// An empty list, bound to no player; nothing of libvlc is made yet.
-  explicit TOrvaneMediaList(QObject *owner = nullptr, bool designMode = false);
-  /// Detaches, stops the list player (bounded wait) and releases list player and list.
-  ~TOrvaneMediaList() override;
-
-  /// The player the list plays through; not owned, must outlive the list.
-  TOrvanePlayer *Player() const { return FPlayer.load(); }
-  /// Binds the list to a player and sets up the libvlc list and list player.
-  void SetPlayer(TOrvanePlayer *player);
-  /// Appends a location (a path when it names an existing file).
-  void Add(const QString &location);
-  /// Plays the list from its current item.
-  void Play();
-  /// Plays one item of the list.
-  void PlayItem(libvlc_media_t *item);
-  /// Pauses a playing list; never resumes.
-  void Pause();
-  /// Pauses, then stops a list still playing; waits up to timeOut ms (0 = until stopped).
-  void Stop(uint32_t timeOut = 0);
-  /// Plays the next item.
-  void Next();
-  /// Plays the previous item.
-  void Prev();
-  /// Deletes every item, one by one.
-  void Clear();
-  /// The number of items.
-  int32_t Count();
-  /// Deletes the item at index.
-  void Delete(int32_t index);
-  /// The item's index, or -1.
-  int32_t IndexOf(libvlc_media_t *item);
-  /// Plays the list once.
-  void SetPlayModeDefault();
-  /// Plays the list over and over.
-  void SetPlayModeLoop();
-  /// Repeats the current item.
-  void SetPlayModeRepeat();
-
-  /// Why the last Add added nothing, why the last item was passed over, or which handler
-  /// threw on libvlc's thread (written on the GUI thread; UTF-8).
-  std::string LastError;
-  /// LastError as a QString (the published property).
-  QString LastErrorText() const { return QString::fromStdString(LastError); }
-  /// Sets LastError from a QString.
-  void SetLastErrorText(const QString &value) { LastError = value.toStdString(); }
-
-  // The item events run on the thread of the Add, Delete or Clear that raises them (the GUI
-  // thread), inside libvlc's call with the list lock held. Their handlers may call the list
-  // as the class says; an exception they throw leaves the operation that raised them, once
-  // libvlc's call has returned and the lock is given back.
-  /// An item was added (inside the list call, list lock held).
-  TNotifyMediaListItem OnItemAdded;
-  /// An item is about to be added (list lock held).
-  TNotifyMediaListItem OnWillAddItem;
-  /// An item was deleted (list lock held).
-  TNotifyMediaListItem OnItemDeleted;
-  /// An item is about to be deleted (list lock held).
-  TNotifyMediaListItem OnWillDeleteItem;
-  // The list player's events run on the thread on which libvlc reports them: one of
-  // libvlc's, or the GUI thread inside Play, Next or Prev. Their handlers may call the list
-  // and the player as the class says, but must not touch widgets (carry that work over to
-  // the GUI thread). They may be assigned on any thread at any time. An exception they
-  // throw is caught: LastError names it, on the GUI thread, and a warning is logged.
-  /// The list player moved to an item (on libvlc's thread).
-  TThreadSafeEvent<TNotifyMediaListItem> OnNextItemSet;
-  /// The list player's libvlc_MediaListPlayerPlayed event (on libvlc's thread).
-  TThreadSafeEvent<TNotifyEvent> OnPlayed;
-  /// The list player stopped (on libvlc's thread).
-  TThreadSafeEvent<TNotifyEvent> OnStopped;
-
-  /// The libvlc media list; made when the list is first bound to a player.
-  libvlc_media_list_t *MediaListHandle = nullptr;
-  /// The libvlc media list player, made with the media list.
-  libvlc_media_list_player_t *ListPlayerHandle = nullptr;
-  /// The list's event manager while its events are attached.
-  libvlc_event_manager_t *MediaListEventManager = nullptr;
-  /// The list player's event manager while its events are attached.
-  libvlc_event_manager_t *ListPlayerEventManager = nullptr;
-
-signals:
-  // The published events as Qt signals, with the event's arguments after Sender, emitted on
-  // the list's (GUI) thread: the item events right after the list call that raised them has
-  // returned and given libvlc's list lock back (with the item held until then), the list
-  // player's events carried over from libvlc's thread (raised later from the event loop,
-  // the item held until then). A slot may call the list at once and may delete it.
-  /// OnItemAdded.
-  void itemAdded(const QString &mrl, void *item, int index);
-  /// OnWillAddItem.
-  void willAddItem(const QString &mrl, void *item, int index);
-  /// OnItemDeleted.
-  void itemDeleted(const QString &mrl, void *item, int index);
-  /// OnWillDeleteItem.
-  void willDeleteItem(const QString &mrl, void *item, int index);
-  /// OnNextItemSet.
-  void nextItemSet(const QString &mrl, void *item, int index);
-  /// OnPlayed.
-  void played();
-  /// OnStopped.
-  void stopped();
-
-public:
-
-private:
-  void AttachEvents();
-  void DetachEvents();
-  static void MediaListEventCallback(const libvlc_event_t *event, void *data);
-  static void ListPlayerEventCallback(const libvlc_event_t *event, void *data);
-  void DispatchListEvent(const libvlc_event_t *event);
-  void DoItemAdded(libvlc_media_t *item, int32_t index);
-  void DoWillAddItem(libvlc_media_t *item, int32_t index);
-  void DoItemDeleted(libvlc_media_t *item, int32_t index);
-  void DoWillDeleteItem(libvlc_media_t *item, int32_t index);
-  void DoNextItemSet(libvlc_media_t *item);
-  // Stops the list player (bounded wait), deletes the items with their events, releases
-  // both objects: what a new Player assignment does to the old pair.
-  void ReleaseLists();
-  // Hands the player's media player to the list player and binds the video window;
-  // false when the player has no media player.
-  bool HandOverPlayer();
-  // Before libvlc 4.0.0 the list player stops at an item that cannot be opened; the list
-  // watches its media player's errors and moves on to the next item itself.
-  void WatchPlayer(libvlc_media_player_t *mediaPlayer);
-  void UnwatchPlayer();
-  static void WatchedPlayerEventCallback(const libvlc_event_t *event, void *data);
-  void SkipFailedItem(uint64_t errorLogMark);
-  bool IsListItem(libvlc_media_t *media);
-  // Queues an operation that must not run here: right after the libvlc call that raised
-  // the item event this thread is in, or, inside another libvlc callback or on another
-  // thread, on the GUI thread. False when it may run now.
-  bool RunsLater(std::function<void()> call);
-  // libvlc's list lock, taken once per thread: the item events' handlers run while this
-  // thread holds it, and their calls of Count and IndexOf must not take it again.
-  void LockList();
-  // Gives the lock back at the outermost level, then runs the calls that the item events'
-  // handlers made meanwhile and rethrows the first exception a handler threw.
-  void UnlockList();
-  bool HoldsListLock() const;
-  // Tells the user, on the GUI thread, that a handler called by libvlc threw.
-  void ReportHandlerFailure(const std::string &text);
-  // An item event's signal: when a slot listens, the item is held and the signal waits
-  // until the list lock is given back (or, outside the list's own calls, is queued).
-  void EmitItemSignal(void (TOrvaneMediaList::*signal)(const QString &, void *, int),
-                      const QString &mrl, libvlc_media_t *item, int32_t index);
-  // An item event: its field, then its signal (the location only when one of them wants it).
-  void RaiseItemEvent(const TNotifyMediaListItem &field,
-                      void (TOrvaneMediaList::*signal)(const QString &, void *, int),
-                      libvlc_media_t *item, int32_t index);
-  // A list player's event's signal, carried to the GUI thread.
-  void QueueSignal(std::function<void()> emitter);
-  template <typename... SignalArgs>
-  bool Listens(void (TOrvaneMediaList::*signal)(SignalArgs...)) const;
-  // The item signals waiting for the list lock to be given back.
-  std::vector<std::function<void()>> FPendingSignals;
-
-  // Read on libvlc's threads (IndexOf from the next-item event, the handlers).
-  std::atomic<TOrvanePlayer *> FPlayer{nullptr};
-  // The thread that holds the list lock through this component, and how often.
-  std::atomic<std::thread::id> FLockOwner{};
-  int FLockDepth = 0;
-  // Owned by the thread holding the lock: the calls made by the item events' handlers, and
-  // the first exception one of them threw.
-  std::vector<std::function<void()>> FAfterUnlock;
-  std::exception_ptr FHandlerFailure;
-  bool FDesignMode = false;
-  libvlc_media_player_t *FWatchedPlayer = nullptr;
-  // The player's log record, and its mark when the watched player last began opening: the
-  // error messages after it are the failed item's.
-  std::shared_ptr<TLibVlcLogRecord> FLogRecord;
-  std::atomic<uint64_t> FOpeningLogMark{0};
-  int32_t FPlayMode = 0;
-  std::atomic<int32_t> FFailedInARow{0};
 };
 
 } // namespace Orvane
