@@ -697,7 +697,9 @@ private:
   void OverlayDragDrop(QObject *Sender, QObject *Source, int X, int Y);
   void OverlayDragOver(QObject *Sender, QObject *Source, int X, int Y, TDragState State,
                        bool &Accept);
+  // Dispatches the messages by the rows of the event list (OrvanePlayerEvents.def).
   bool HandleMessage(QEvent *event);
+  friend struct TPlayerEventDispatch;
   // Tells the user of a failure on the calling thread: LastError, then the error event. A
   // failure inside the handler of an earlier one only updates LastError, so that a handler
   // that plays again cannot recurse without end.
