@@ -19,10 +19,7 @@ bool IsBlank(const std::string &text) {
 
 } // namespace
 
-TArgcArgs::TArgcArgs() {
-  for (const char *&p : pointers)
-    p = nullptr;
-}
+TArgcArgs::TArgcArgs() = default;
 
 TArgcArgs::TArgcArgs(const std::vector<std::u16string> &args, bool skipBlank, bool allowDuplicates)
     : TArgcArgs() {

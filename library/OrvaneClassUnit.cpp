@@ -175,13 +175,12 @@ TOrvane::TOrvane() : FLog(std::make_shared<TLibVlcLogRecord>()) {}
 
 TOrvane::~TOrvane() {
   // A wrapper that never made its instance calls nothing: libvlc may not even be loaded.
-  if (InstanceHandle && libvlc_release) {
+  if (InstanceHandle) {
     // A media list or media may keep the instance alive past this release: the log must
     // not call into the record any more. The unset waits for a callback that is running.
     if (GetLibVersion() >= LIBVLC_V2_1_0)
       libvlc_log_unset(InstanceHandle);
-    libvlc_release(InstanceHandle);
-    InstanceHandle = nullptr;
+    InstanceHandle.reset();
   }
 }
 
@@ -276,12 +275,12 @@ libvlc_instance_t *TOrvane::GetInstanceHandle() {
     return nullptr;
 
   auto args = BuildArguments(Options, true);
-  InstanceHandle = libvlc_new(args->ArgCount(), args->ArgVector());
+  InstanceHandle.reset(libvlc_new(args->ArgCount(), args->ArgVector()));
   // libvlc refuses an option that no module of it owns: without the preferred ones, the
   // instance is made as it would be without them.
   if (!InstanceHandle && HasPreferredOptions()) {
     args = BuildArguments(Options, false);
-    InstanceHandle = libvlc_new(args->ArgCount(), args->ArgVector());
+    InstanceHandle.reset(libvlc_new(args->ArgCount(), args->ArgVector()));
   }
   if (!InstanceHandle) {
     // libvlc says why only on its standard error.
@@ -306,9 +305,7 @@ std::string TOrvane::DescribeStartFailure() {
   auto starts = [this](size_t n) {
     auto args =
         BuildArguments(std::vector<std::string>(Options.begin(), Options.begin() + n), false);
-    libvlc_instance_t *probe = libvlc_new(args->ArgCount(), args->ArgVector());
-    if (probe)
-      libvlc_release(probe);
+    const TInstanceRef probe(libvlc_new(args->ArgCount(), args->ArgVector()));
     return probe != nullptr;
   };
   const std::string failed = "libvlc_new failed: ";
@@ -380,23 +377,20 @@ TOrvaneMedia::TOpenMode TOrvaneMedia::OpenModeOf(const std::u16string &location)
   return HasLocationScheme(location) ? TOpenMode::Location : TOpenMode::Path;
 }
 
-TOrvaneMedia::~TOrvaneMedia() {
-  if (MediaHandle)
-    libvlc_media_release(MediaHandle);
-}
+TOrvaneMedia::~TOrvaneMedia() = default;
 
 void TOrvaneMedia::OpenPath(const std::u16string &location) {
   if (libvlc_instance_t *instance = Instance ? Instance->GetInstanceHandle() : nullptr)
-    MediaHandle = LibVlcVersion < LIBVLC_V1_1_0
-                      ? LibVlc10MediaNew(instance, Utf16ToUtf8(location))
-                      : libvlc_media_new_path(instance, Utf16ToUtf8(location).c_str());
+    MediaHandle.reset(LibVlcVersion < LIBVLC_V1_1_0
+                          ? LibVlc10MediaNew(instance, Utf16ToUtf8(location))
+                          : libvlc_media_new_path(instance, Utf16ToUtf8(location).c_str()));
 }
 
 void TOrvaneMedia::OpenLocation(const std::u16string &location) {
   if (libvlc_instance_t *instance = Instance ? Instance->GetInstanceHandle() : nullptr)
-    MediaHandle = LibVlcVersion < LIBVLC_V1_1_0
-                      ? LibVlc10MediaNew(instance, Utf16ToUtf8(location))
-                      : libvlc_media_new_location(instance, Utf16ToUtf8(location).c_str());
+    MediaHandle.reset(LibVlcVersion < LIBVLC_V1_1_0
+                          ? LibVlc10MediaNew(instance, Utf16ToUtf8(location))
+                          : libvlc_media_new_location(instance, Utf16ToUtf8(location).c_str()));
 }
 
 void TOrvaneMedia::AddMediaOption(const std::u16string &option) {

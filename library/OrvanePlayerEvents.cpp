@@ -118,11 +118,6 @@ TOrvanePlayerMessage::TOrvanePlayerMessage(uint32_t message, intptr_t wParam, in
     : QEvent(TOrvanePlayer::MessageEventType(message)), Message(message), WParam(wParam),
       LParam(lParam) {}
 
-TOrvanePlayerMessage::~TOrvanePlayerMessage() {
-  if (Media)
-    libvlc_media_release(Media);
-}
-
 QEvent::Type TOrvanePlayer::MessageEventType(uint32_t message) {
   // The types are reserved once, so that QEvent::registerEventType never hands them to
   // other code.
@@ -185,11 +180,8 @@ void PostPlayerMessage(TOrvanePlayer *panel, const libvlc_event_t *event,
   std::unique_ptr<TOrvanePlayerMessage> m;
 #define PACK_NONE
 #define PACK_MEDIA(member)                                                                    \
-  if (libvlc_media_t *media = u.member) {                                                     \
-    libvlc_media_retain(media);                                                               \
-    m->Media = media;                                                                         \
-    m->LParam = reinterpret_cast<intptr_t>(media);                                            \
-  }
+  m->Media = TMediaRef::Retain(u.member);                                                    \
+  m->LParam = reinterpret_cast<intptr_t>(m->Media.get())
 #define PACK_SCALED(member) m->WParam = Scaled(u.member)
 #define PACK_SCALED_F32(member) m->WParam = Scaled(u.member)
 #define PACK_TIME(member) SplitTime(u.member, m->WParam, m->LParam)
@@ -265,14 +257,8 @@ std::string TOrvanePlayer::PlaybackErrorText(uint64_t logMark) {
   // libvlc before 2.1.0 has no log to listen to, and a program may have taken it over.
   std::string mrl;
   if (PlayerHandle) {
-    if (libvlc_media_t *media = libvlc_media_player_get_media(PlayerHandle)) {
-      if (char *t = libvlc_media_get_mrl(media)) {
-        mrl = t;
-        if (LibVlcVersion >= LIBVLC_V2_0_0)
-          libvlc_free(t);
-      }
-      libvlc_media_release(media);
-    }
+    if (const TMediaRef media{libvlc_media_player_get_media(PlayerHandle)})
+      mrl = TakeLibVlcText(libvlc_media_get_mrl(media));
   }
   if (mrl.empty())
     return "libvlc reported a playback error and gave no reason";
@@ -318,15 +304,7 @@ struct TPlayerEventDispatch {
                                 libvlc_media_t *media) {
     if (!field && !p.Listens(signal))
       return true;
-    std::string mrl;
-    if (media) {
-      if (char *text = libvlc_media_get_mrl(media)) {
-        mrl = text;
-        // libvlc_free exists from 2.0.0; an older libvlc's text is left to it.
-        if (LibVlcVersion >= LIBVLC_V2_0_0)
-          libvlc_free(text);
-      }
-    }
+    const std::string mrl = media ? TakeLibVlcText(libvlc_media_get_mrl(media)) : std::string();
     return p.Raise(field, signal, mrl);
   }
 
@@ -402,7 +380,7 @@ bool TOrvanePlayer::HandleMessage(QEvent *event) {
   // A false Raise means that a handler or a slot deleted the panel: nothing of it may be
   // touched after that.
 #define PACK_NONE
-#define PACK_MEDIA(member) , m->Media
+#define PACK_MEDIA(member) , m->Media.get()
 #define PACK_SCALED(member) , Unscaled(w)
 #define PACK_SCALED_F32(member) , UnscaledBuffering(w)
 #define PACK_TIME(member) , JoinTime(w, l)

@@ -65,8 +65,8 @@ const char *ModeName(TDeinterlaceMode mode) {
 
 TOrvane *TOrvanePlayer::GetInstanceWrapper() {
   if (FInstance)
-    return FInstance;
-  FInstance = new TOrvane();
+    return FInstance.get();
+  FInstance = std::make_unique<TOrvane>();
   for (const QString &line : FStartOptions)
     FInstance->AddStartOption(line.toStdString());
   FInstance->AddStartOption("--drop-late-frames");
@@ -91,7 +91,7 @@ TOrvane *TOrvanePlayer::GetInstanceWrapper() {
   }
   if (FAudioOutput != aoDefault && ValidAudioOutput(FAudioOutput))
     FInstance->AddStartOption(std::string("--aout=") + AudioOutputNames[FAudioOutput]);
-  return FInstance;
+  return FInstance.get();
 }
 
 QString TOrvanePlayer::VideoOutputInUse() const {

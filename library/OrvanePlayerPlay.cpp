@@ -66,18 +66,16 @@ bool HasAudioOutput(libvlc_instance_t *instance, const std::string &name, std::s
   for (const char *own : AudioOutputNames)
     if (name == own)
       return true;
-  libvlc_audio_output_t *list = instance ? libvlc_audio_output_list_get(instance) : nullptr;
+  const TAudioOutputListRef list(instance ? libvlc_audio_output_list_get(instance) : nullptr);
   // No list at all: libvlc cannot tell, and the name is let through.
   bool found = list == nullptr;
-  for (libvlc_audio_output_t *o = list; o; o = o->p_next) {
+  for (const libvlc_audio_output_t *o = list; o; o = o->p_next) {
     if (!o->psz_name)
       continue;
     found = found || name == o->psz_name;
     known += known.empty() ? "" : ", ";
     known += o->psz_name;
   }
-  if (list)
-    libvlc_audio_output_list_release(list);
   return found;
 }
 
@@ -161,9 +159,9 @@ void TOrvanePlayer::OpenAndPlay(const QString &location, const QStringList &opti
 
   Stop(1000);
 
-  auto *media = new TOrvaneMedia(GetInstanceWrapper(), ToU16(location));
+  auto media = std::make_unique<TOrvaneMedia>(GetInstanceWrapper(), ToU16(location));
   if (!media->MediaHandle) {
-    delete media;
+    media.reset();
     // The player's media is cleared all the same, as the hand-over of a media would.
     libvlc_media_player_set_media(PlayerHandle, nullptr);
     ReportError(NoMediaText(location));
@@ -173,32 +171,24 @@ void TOrvanePlayer::OpenAndPlay(const QString &location, const QStringList &opti
   media->ApplyDeinterlaceMode(DeinterlaceMode());
   for (const QString &option : options)
     media->AddMediaOption(ToU16(option));
-  PlayMedia(media, audioOutput, audioDeviceId, waitLimit);
+  PlayMedia(std::move(media), audioOutput, audioDeviceId, waitLimit);
 }
 
-void TOrvanePlayer::PlayMedia(TOrvaneMedia *&media, const QString &audioOutput,
+void TOrvanePlayer::PlayMedia(std::unique_ptr<TOrvaneMedia> media, const QString &audioOutput,
                               const QString &audioDeviceId, uint32_t waitLimit) {
   if (MustQueueHere()) {
     // The queued call takes the wrapper over; discarded with the panel, it frees it.
-    auto held = std::make_shared<std::unique_ptr<TOrvaneMedia>>(media);
-    media = nullptr;
-    QueuedForGuiThread([=] {
-      TOrvaneMedia *owned = held->release();
-      PlayMedia(owned, audioOutput, audioDeviceId, waitLimit);
-    });
+    auto held = std::make_shared<std::unique_ptr<TOrvaneMedia>>(std::move(media));
+    QueuedForGuiThread(
+        [=] { PlayMedia(std::move(*held), audioOutput, audioDeviceId, waitLimit); });
     return;
   }
-  if (!PlayerHandle) {
-    // Nothing to hand the media to; it is given back all the same.
-    delete media;
-    media = nullptr;
+  // Nothing to hand the media to: the wrapper goes all the same.
+  if (!PlayerHandle)
     return;
-  }
   // Also with a null media handle: the player's media is then cleared, and nothing plays.
-  libvlc_media_player_set_media(PlayerHandle, media ? media->MediaHandle : nullptr);
+  libvlc_media_player_set_media(PlayerHandle, media ? media->MediaHandle.get() : nullptr);
   if (!media || !media->MediaHandle) {
-    delete media;
-    media = nullptr;
     ReportError("Nothing to play: the media wrapper holds no libvlc media");
     return;
   }
@@ -206,8 +196,7 @@ void TOrvanePlayer::PlayMedia(TOrvaneMedia *&media, const QString &audioOutput,
   ApplyTitleDisplay();
   libvlc_media_player_play(PlayerHandle);
   // The media player holds its own reference to the media.
-  delete media;
-  media = nullptr;
+  media.reset();
 
   QString output = audioOutput;
   QString deviceId = audioDeviceId;
@@ -267,24 +256,14 @@ void TOrvanePlayer::PlayFirstSubItem(const QStringList &options, const QString &
   if (PlayerHandle) {
     // get_media hands out a reference of its own, get_mrl a text of its own: both are
     // given back once the location has been read.
-    if (libvlc_media_t *m = libvlc_media_player_get_media(PlayerHandle)) {
-      if (libvlc_media_list_t *list = libvlc_media_subitems(m)) {
-        libvlc_media_list_lock(list);
-        if (libvlc_media_list_count(list) > 0) {
-          if (libvlc_media_t *item = libvlc_media_list_item_at_index(list, 0)) {
-            if (char *mrl = libvlc_media_get_mrl(item)) {
-              location = QString::fromUtf8(mrl);
-              // libvlc_free exists from 2.0.0; an older libvlc's text is left to it.
-              if (LibVlcVersion >= LIBVLC_V2_0_0)
-                libvlc_free(mrl);
-            }
-            libvlc_media_release(item);
-          }
-        }
-        libvlc_media_list_unlock(list);
-        libvlc_media_list_release(list);
+    const TMediaRef media(libvlc_media_player_get_media(PlayerHandle));
+    if (const TMediaListRef list{media ? libvlc_media_subitems(media) : nullptr}) {
+      libvlc_media_list_lock(list);
+      if (libvlc_media_list_count(list) > 0) {
+        if (const TMediaRef item{libvlc_media_list_item_at_index(list, 0)})
+          location = QString::fromStdString(TakeLibVlcText(libvlc_media_get_mrl(item)));
       }
-      libvlc_media_release(m);
+      libvlc_media_list_unlock(list);
     }
   }
   if (!location.isEmpty())

@@ -258,12 +258,11 @@ void TOrvanePlayer::EnterFullScreen() {
   activateWindow();
   // Escape reaches the panel.
   setFocus(Qt::OtherFocusReason);
-  FFullScreenWatcher = new TFullScreenWatcher(this, FNormalWindow);
+  FFullScreenWatcher = std::make_unique<TFullScreenWatcher>(this, FNormalWindow);
 }
 
 void TOrvanePlayer::LeaveFullScreen() {
-  delete FFullScreenWatcher;
-  FFullScreenWatcher = nullptr;
+  FFullScreenWatcher.reset();
   if (FWasWindow) {
     showNormal();
     setGeometry(FNormalGeometry);

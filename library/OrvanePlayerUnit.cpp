@@ -40,33 +40,9 @@ TOrvanePlayer::TOrvanePlayer(QObject *owner, bool designMode)
   // Focus by Tab and by click, for OnEnter and OnExit.
   setFocusPolicy(Qt::StrongFocus);
 
-  FVideoOutput = voDefault;
-  FAudioOutput = aoDefault;
-  FLastAudioOutput.clear();
-  FLastAudioOutputDeviceId.clear();
-  FTitleShow = false;
-  FTitleShowPos = plvPosCenter;
-  FTitleShowTimeOut = 2000;
-  FSnapShotFmt = "png";
-  FSnapshotPrv = false;
-  FSpuShow = true;
-  FOsdShow = true;
-  FUseOverlay = false;
-  FVideoOnTop = false;
-  FViewTeletext = false;
-
   // No caption and no bevel.
   setWindowTitle(QString());
   setFrameShape(QFrame::NoFrame);
-
-  PlayerHandle = nullptr;
-  PlayerEventManager = nullptr;
-  VideoWindow = nullptr;
-  MouseEventCtrl = nullptr;
-  FInstance = nullptr;
-  FUseEvents = true;
-  FMouseEventsHandler = mehComponent;
-  FStartOptions.clear();
 
   if (!FDesignMode) {
     // libvlc draws into a window of its own inside this native window; X clips Qt's
@@ -87,15 +63,13 @@ TOrvanePlayer::TOrvanePlayer(QObject *owner, bool designMode)
 TOrvanePlayer::~TOrvanePlayer() {
   FDestroying = true;
   // It watches this panel and its form, which must not see it half destroyed.
-  delete FFullScreenWatcher;
-  FFullScreenWatcher = nullptr;
+  FFullScreenWatcher.reset();
   ReleasePlayer();
   // Messages still queued for the panel give back what they carry (media references) now,
   // while the instance that made the media still lives.
   QCoreApplication::removePostedEvents(this);
   FStartOptions.clear();
-  delete FInstance;
-  FInstance = nullptr;
+  FInstance.reset();
   // QWidget's destructor then destroys the video window and the overlay.
 }
 
@@ -159,8 +133,7 @@ void TOrvanePlayer::ReleasePlayer() {
   DetachEvents();
   if (PlayerHandle) {
     Stop(1000);
-    libvlc_media_player_release(PlayerHandle);
-    PlayerHandle = nullptr;
+    PlayerHandle.reset();
     SleepMs(StopPollMs);
   }
 }
@@ -175,7 +148,7 @@ libvlc_media_player_t *TOrvanePlayer::GetPlayerHandle() {
     const QPointer<TOrvanePlayer> alive(this);
     TOrvane *wrapper = GetInstanceWrapper();
     if (libvlc_instance_t *instance = wrapper->GetInstanceHandle()) {
-      PlayerHandle = libvlc_media_player_new(instance);
+      PlayerHandle.reset(libvlc_media_player_new(instance));
       if (PlayerHandle) {
         ApplyLibVlcInput();
         // What was set before the media player existed (Volume, Muted, PlaybackRate).

@@ -271,13 +271,12 @@ TEST_F(MediaListFake, AddWithoutALibvlcMediaAddsNothing) {
   // The instance goes away under the wrapper and cannot be made again: the media wrapper
   // gets no libvlc media.
   Orvane::TOrvane *wrapper = player->GetInstanceWrapper();
-  libvlc_instance_t *instance = wrapper->InstanceHandle;
+  libvlc_instance_t *instance = wrapper->InstanceHandle.release();
   auto setNewFails = Control<void (*)(int)>("fake_set_new_fails");
   setNewFails(1);
-  wrapper->InstanceHandle = nullptr;
   FakeApi::Clear();
   list->Add(QStringLiteral("http://example.org/b.ts"));
-  wrapper->InstanceHandle = instance;
+  wrapper->InstanceHandle.reset(instance);
   setNewFails(0);
   EXPECT_TRUE(FakeApi::Calls("libvlc_media_list_add_media").empty());
   EXPECT_EQ(list->Count(), 1);
