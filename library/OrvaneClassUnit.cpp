@@ -7,6 +7,7 @@
 #include "OrvaneEntryTable.h"
 #include "OrvaneLogRecord.h"
 #include "OrvaneArgs.h"
+#include "OrvaneHelpers.h"
 #include "OrvaneLoader.h"
 #include "platform/Platform.h"
 
@@ -111,7 +112,7 @@ bool NamesExistingFile(const std::u16string &name) {
 // location as it was given). On Windows a single letter is a drive ("C://dir" is a path).
 bool HasLocationScheme(const std::u16string &given) {
   size_t blanks = 0;
-  while (blanks < given.size() && given[blanks] <= 32)
+  while (blanks < given.size() && IsBlankChar(given[blanks]))
     ++blanks;
   const std::u16string text = given.substr(blanks);
   auto isAlpha = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
@@ -137,33 +138,6 @@ bool HasLocationScheme(const std::u16string &given) {
   return text.compare(i, 3, u"://") == 0;
 }
 
-bool IsBlankChar(char16_t c) { return c <= 32; }
-
-std::u16string TrimBlanks(const std::u16string &text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsBlankChar(text[begin]))
-    ++begin;
-  while (end > begin && IsBlankChar(text[end - 1]))
-    --end;
-  return text.substr(begin, end - begin);
-}
-
-bool EqualIgnoringCase(const std::string &a, const std::string &b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z')
-      x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z')
-      y = static_cast<unsigned char>(y + 32);
-    if (x != y)
-      return false;
-  }
-  return true;
-}
 
 } // namespace
 
@@ -188,7 +162,7 @@ void TOrvane::AddStartOption(const std::string &option) {
   if (option.empty())
     return;
   for (const std::string &held : Options)
-    if (EqualIgnoringCase(held, option))
+    if (EqualIgnoringAsciiCase(held, option))
       return;
   Options.push_back(option);
 }

@@ -5,19 +5,22 @@
 #include <cstdint>
 #include <string>
 
+#include "OrvaneLibVlc.h"
+
 namespace Orvane {
 
-/// The lookup blocks, valued as the libvlc version that gates them (the base block is 0).
+/// The lookup blocks as the list names them, valued as the libvlc version that gates them
+/// (the base block is 0).
 enum TEntryBlock : uint32_t {
   BASE = 0,
-  V1_1_0 = 0x10100,
-  V1_1_1 = 0x10101,
-  V1_1_5 = 0x10105,
-  V2_0_0 = 0x20000,
-  V2_1_0 = 0x20100,
-  V2_2_0 = 0x20200,
-  V3_0_0 = 0x30000,
-  V4_0_0 = 0x40000,
+  V1_1_0 = LIBVLC_V1_1_0,
+  V1_1_1 = LIBVLC_V1_1_1,
+  V1_1_5 = LIBVLC_V1_1_5,
+  V2_0_0 = LIBVLC_V2_0_0,
+  V2_1_0 = LIBVLC_V2_1_0,
+  V2_2_0 = LIBVLC_V2_2_0,
+  V3_0_0 = LIBVLC_V3_0_0,
+  V4_0_0 = LIBVLC_V4_0_0,
 };
 
 /// One row of the table.

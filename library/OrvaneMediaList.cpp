@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "OrvaneCallbackContext.h"
+#include "OrvaneHelpers.h"
 #include "OrvaneLogRecord.h"
 #include "OrvanePlayerUnit.h"
 #include "OrvaneSignals.h"
@@ -32,8 +33,6 @@
 namespace Orvane {
 
 namespace {
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // How long the destructor (and a new Player assignment) waits for the list player to stop,
 // polling every 10 ms. libvlc 3 stops synchronously; libvlc 4 stops asynchronously and has

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "OrvaneCallbackContext.h"
+#include "OrvaneHelpers.h"
 #include "OrvaneLogRecord.h"
 #include "OrvaneSignals.h"
 #include "OrvanePlayerMessage.h"
@@ -162,7 +163,7 @@ void TOrvanePlayer::DetachEvents() {
       libvlc_event_detach(PlayerEventManager, EventRows[i].type,
                           &TOrvanePlayer::PlayerEventCallback, this);
   PlayerEventManager = nullptr;
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  SleepMs(50);
 }
 
 // ---------------------------------------------------------------------------------------

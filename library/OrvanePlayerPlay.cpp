@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "OrvaneHelpers.h"
 #include "OrvaneLogRecord.h"
 #include "OrvanePlayerPlay.h"
 
@@ -28,26 +29,14 @@ QStringList &SiteHosts() {
   return hosts;
 }
 
-void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 std::u16string ToU16(const QString &text) {
   return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()),
                         static_cast<size_t>(text.size()));
 }
 
-/// Lower-cases A to Z only (no locale) and trims characters of code 32 or less at both ends.
+/// Lower-cases A to Z only (no locale) and trims the blanks at both ends.
 QString LowerTrimmed(const QString &text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text.at(first).unicode() <= 32)
-    ++first;
-  while (last > first && text.at(last - 1).unicode() <= 32)
-    --last;
-  QString out = text.mid(first, last - first);
-  for (QChar &c : out)
-    if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-      c = QChar(c.unicode() + (u'a' - u'A'));
-  return out;
+  return QString::fromStdU16String(AsciiLowered(TrimBlanks(ToU16(text))));
 }
 
 // Why a location gave no media.

@@ -9,6 +9,7 @@
 
 #include "OrvaneCallbackContext.h"
 #include "OrvaneSignals.h"
+#include "OrvaneHelpers.h"
 #include "OrvanePlayerWindow.h"
 
 #include <chrono>
@@ -20,8 +21,6 @@ namespace {
 
 /// Stop's poll step and the pause after a release.
 constexpr uint32_t StopPollMs = 50;
-
-void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 } // namespace
 
