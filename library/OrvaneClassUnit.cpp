@@ -36,15 +36,6 @@ const char *const AudioCodecNames[6] = {"", "mpga", "mp3", "mp4a", "vorb", "flac
 
 namespace {
 
-// Whether a slot holds libvlc's own function: not null and not a stand-in that reports it
-// missing (calling one of those would show a report instead of answering).
-bool IsResolved(const char *name) {
-  const TEntryPointInfo *info = FindEntryPoint(name);
-  if (!info || !*info->slot)
-    return false;
-  return *info->slot != info->versionSubstitute && *info->slot != info->removalSubstitute;
-}
-
 // libvlc before 1.1.0 has neither libvlc_media_new_path nor libvlc_media_new_location: it
 // makes every media from an MRL, a local path included, with libvlc_media_new, whose last
 // argument is that API's exception record (raised flag, code, message). The entry-point
@@ -305,7 +296,7 @@ std::u16string TOrvane::GetLastErrorText() const {
     return SystemTextToUtf16(LibVlcLastError);
   if (!FStartError.empty())
     return Utf8ToUtf16(FStartError.c_str());
-  if (IsResolved("libvlc_errmsg"))
+  if (IsResolved<&libvlc_errmsg>())
     return Utf8ToUtf16(libvlc_errmsg());
   return std::u16string();
 }
@@ -315,7 +306,7 @@ void TOrvane::SetLogHandler(TLogHandler handler) { FLog->SetHandler(std::move(ha
 uint32_t TOrvane::GetLibVersion() {
   if (LibVersion != 0)
     return LibVersion;
-  if (!IsResolved("libvlc_get_version"))
+  if (!IsResolved<&libvlc_get_version>())
     return 0;
   LibVersion = VersionTextToLibVlcVersion(libvlc_get_version());
   return LibVersion;

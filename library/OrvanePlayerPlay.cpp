@@ -2,6 +2,8 @@
 // page path, and the remembered audio output.
 #include "OrvanePlayerUnit.h"
 
+#include "OrvaneEntryTable.h"
+
 #include <QWidget>
 
 #include "OrvaneHelpers.h"
@@ -284,9 +286,7 @@ void TOrvanePlayer::SetAudioOutputDevice(const QString &audioOutput,
   }
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 dropped the module argument: (player, device id), and tells a refusal.
-    using DeviceSet4 = int (*)(libvlc_media_player_t *, const char *);
-    if (reinterpret_cast<DeviceSet4>(libvlc_audio_output_device_set)(PlayerHandle,
-                                                                     device.constData()) != 0) {
+    if (CallLibVlc4<&libvlc_audio_output_device_set>(PlayerHandle, device.constData()) != 0) {
       refuse("libvlc refused the device");
       return;
     }

@@ -2,6 +2,8 @@
 // playback controls.
 #include "OrvanePlayerUnit.h"
 
+#include "OrvaneEntryTable.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPalette>
@@ -268,8 +270,7 @@ void TOrvanePlayer::SetTimeMs(int64_t time) {
     time = length;
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 added a third argument: false asks for the precise seek that libvlc 3 makes.
-    using SetTime4 = int (*)(libvlc_media_player_t *, libvlc_time_t, bool);
-    reinterpret_cast<SetTime4>(libvlc_media_player_set_time)(PlayerHandle, time, false);
+    CallLibVlc4<&libvlc_media_player_set_time>(PlayerHandle, time, false);
   } else {
     libvlc_media_player_set_time(PlayerHandle, time);
   }

@@ -235,7 +235,7 @@ void LoadLibVlc(const std::string &directory) {
   }
 
   ResetEntryPoints();
-  if (!ResolveEntryPoint(libvlc_get_version, "libvlc_get_version"))
+  if (!ResolveEarlyEntryPoint<&libvlc_get_version>())
     return;
 
   const char *versionText = libvlc_get_version();
