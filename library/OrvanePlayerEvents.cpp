@@ -401,20 +401,8 @@ bool TOrvanePlayer::HandleMessage(QEvent *event) {
   default:
     return false;
   }
-#undef PANEL_MESSAGE
-#undef PLAYER_EVENT
-#undef PACK_ITEM
-#undef PACK_LOG_MARK
-#undef PACK_TEXT
-#undef PACK_TRACK
-#undef PACK_INT
-#undef PACK_FLAG
-#undef PACK_TIME
-#undef PACK_SCALED_F32
-#undef PACK_SCALED
-#undef PACK_MEDIA
-#undef PACK_NONE
   return true;
 }
+// The last expansion of the list in this file: its macros end with the file.
 
 } // namespace Orvane
