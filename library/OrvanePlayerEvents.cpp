@@ -116,8 +116,7 @@ std::string TextOf(const char *text) { return text ? std::string(text) : std::st
 // ---------------------------------------------------------------------------------------
 
 TOrvanePlayerMessage::TOrvanePlayerMessage(uint32_t message, intptr_t wParam, intptr_t lParam)
-    : QEvent(TOrvanePlayer::MessageEventType(message)), Message(message), WParam(wParam),
-      LParam(lParam) {}
+    : QEvent(TOrvanePlayer::MessageEventType(message)), WParam(wParam), LParam(lParam) {}
 
 QEvent::Type TOrvanePlayer::MessageEventType(uint32_t message) {
   // The types are reserved once, so that QEvent::registerEventType never hands them to
@@ -396,7 +395,7 @@ bool TOrvanePlayer::HandleMessage(QEvent *event) {
     TPlayerEventDispatch::raise(*this, field, &TOrvanePlayer::signal packing);                \
     break;
 #define PANEL_MESSAGE PLAYER_EVENT
-  switch (m->Message) {
+  switch (static_cast<uint32_t>(number)) {
 #include "OrvanePlayerEvents.def"
   default:
     return false;

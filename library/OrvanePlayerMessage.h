@@ -26,8 +26,8 @@ public:
   /// Not assignable: it owns what it carries.
   TOrvanePlayerMessage &operator=(const TOrvanePlayerMessage &) = delete;
 
-  /// The message number.
-  const uint32_t Message;
+  /// The message number, which the event type holds (QEvent::User + the number).
+  uint32_t Message() const { return static_cast<uint32_t>(type() - QEvent::User); }
   /// The first message word.
   intptr_t WParam;
   /// The second message word.
