@@ -1,6 +1,7 @@
 // TArgcArgs: the argument vector handed to libvlc_new, held inline in the object.
 #include "OrvaneUnit.h"
 #include "OrvaneArgs.h"
+#include "OrvaneHelpers.h"
 
 namespace Orvane {
 
@@ -9,20 +10,9 @@ namespace {
 // The text that the pointer of an empty argument points at.
 const char EmptyText[] = "";
 
-// Whether nothing but characters of code 32 or less is left once both ends are trimmed.
-bool IsBlank(const std::string &text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) > 32)
-      return false;
-  return true;
-}
-
 } // namespace
 
-TArgcArgs::TArgcArgs() {
-  for (const char *&p : pointers)
-    p = nullptr;
-}
+TArgcArgs::TArgcArgs() = default;
 
 TArgcArgs::TArgcArgs(const std::vector<std::u16string> &args, bool skipBlank, bool allowDuplicates)
     : TArgcArgs() {

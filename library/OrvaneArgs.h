@@ -42,7 +42,7 @@ public:
 
 private:
   std::string strings[Capacity];
-  const char *pointers[Capacity];
+  const char *pointers[Capacity] = {};
   int32_t count = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "OrvaneEntryTable.h"
 #include "OrvaneLogRecord.h"
 #include "OrvaneArgs.h"
+#include "OrvaneHelpers.h"
 #include "OrvaneLoader.h"
 #include "platform/Platform.h"
 
@@ -34,15 +35,6 @@ const char *const VideoCodecNames[5] = {"", "mpgv", "mp4v", "mp4v", "theora"};
 const char *const AudioCodecNames[6] = {"", "mpga", "mp3", "mp4a", "vorb", "flac"};
 
 namespace {
-
-// Whether a slot holds libvlc's own function: not null and not a stand-in that reports it
-// missing (calling one of those would show a report instead of answering).
-bool IsResolved(const char *name) {
-  const TEntryPointInfo *info = FindEntryPoint(name);
-  if (!info || !*info->slot)
-    return false;
-  return *info->slot != info->versionSubstitute && *info->slot != info->removalSubstitute;
-}
 
 // libvlc before 1.1.0 has neither libvlc_media_new_path nor libvlc_media_new_location: it
 // makes every media from an MRL, a local path included, with libvlc_media_new, whose last
@@ -111,7 +103,7 @@ bool NamesExistingFile(const std::u16string &name) {
 // location as it was given). On Windows a single letter is a drive ("C://dir" is a path).
 bool HasLocationScheme(const std::u16string &given) {
   size_t blanks = 0;
-  while (blanks < given.size() && given[blanks] <= 32)
+  while (blanks < given.size() && IsBlankChar(given[blanks]))
     ++blanks;
   const std::u16string text = given.substr(blanks);
   auto isAlpha = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
@@ -137,33 +129,6 @@ bool HasLocationScheme(const std::u16string &given) {
   return text.compare(i, 3, u"://") == 0;
 }
 
-bool IsBlankChar(char16_t c) { return c <= 32; }
-
-std::u16string TrimBlanks(const std::u16string &text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsBlankChar(text[begin]))
-    ++begin;
-  while (end > begin && IsBlankChar(text[end - 1]))
-    --end;
-  return text.substr(begin, end - begin);
-}
-
-bool EqualIgnoringCase(const std::string &a, const std::string &b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z')
-      x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z')
-      y = static_cast<unsigned char>(y + 32);
-    if (x != y)
-      return false;
-  }
-  return true;
-}
 
 } // namespace
 
@@ -175,13 +140,12 @@ TOrvane::TOrvane() : FLog(std::make_shared<TLibVlcLogRecord>()) {}
 
 TOrvane::~TOrvane() {
   // A wrapper that never made its instance calls nothing: libvlc may not even be loaded.
-  if (InstanceHandle && libvlc_release) {
+  if (InstanceHandle) {
     // A media list or media may keep the instance alive past this release: the log must
     // not call into the record any more. The unset waits for a callback that is running.
     if (GetLibVersion() >= LIBVLC_V2_1_0)
       libvlc_log_unset(InstanceHandle);
-    libvlc_release(InstanceHandle);
-    InstanceHandle = nullptr;
+    InstanceHandle.reset();
   }
 }
 
@@ -189,7 +153,7 @@ void TOrvane::AddStartOption(const std::string &option) {
   if (option.empty())
     return;
   for (const std::string &held : Options)
-    if (EqualIgnoringCase(held, option))
+    if (EqualIgnoringAsciiCase(held, option))
       return;
   Options.push_back(option);
 }
@@ -276,12 +240,12 @@ libvlc_instance_t *TOrvane::GetInstanceHandle() {
     return nullptr;
 
   auto args = BuildArguments(Options, true);
-  InstanceHandle = libvlc_new(args->ArgCount(), args->ArgVector());
+  InstanceHandle.reset(libvlc_new(args->ArgCount(), args->ArgVector()));
   // libvlc refuses an option that no module of it owns: without the preferred ones, the
   // instance is made as it would be without them.
   if (!InstanceHandle && HasPreferredOptions()) {
     args = BuildArguments(Options, false);
-    InstanceHandle = libvlc_new(args->ArgCount(), args->ArgVector());
+    InstanceHandle.reset(libvlc_new(args->ArgCount(), args->ArgVector()));
   }
   if (!InstanceHandle) {
     // libvlc says why only on its standard error.
@@ -306,9 +270,7 @@ std::string TOrvane::DescribeStartFailure() {
   auto starts = [this](size_t n) {
     auto args =
         BuildArguments(std::vector<std::string>(Options.begin(), Options.begin() + n), false);
-    libvlc_instance_t *probe = libvlc_new(args->ArgCount(), args->ArgVector());
-    if (probe)
-      libvlc_release(probe);
+    const TInstanceRef probe(libvlc_new(args->ArgCount(), args->ArgVector()));
     return probe != nullptr;
   };
   const std::string failed = "libvlc_new failed: ";
@@ -334,7 +296,7 @@ std::u16string TOrvane::GetLastErrorText() const {
     return SystemTextToUtf16(LibVlcLastError);
   if (!FStartError.empty())
     return Utf8ToUtf16(FStartError.c_str());
-  if (IsResolved("libvlc_errmsg"))
+  if (IsResolved<&libvlc_errmsg>())
     return Utf8ToUtf16(libvlc_errmsg());
   return std::u16string();
 }
@@ -344,7 +306,7 @@ void TOrvane::SetLogHandler(TLogHandler handler) { FLog->SetHandler(std::move(ha
 uint32_t TOrvane::GetLibVersion() {
   if (LibVersion != 0)
     return LibVersion;
-  if (!IsResolved("libvlc_get_version"))
+  if (!IsResolved<&libvlc_get_version>())
     return 0;
   LibVersion = VersionTextToLibVlcVersion(libvlc_get_version());
   return LibVersion;
@@ -380,23 +342,20 @@ TOrvaneMedia::TOpenMode TOrvaneMedia::OpenModeOf(const std::u16string &location)
   return HasLocationScheme(location) ? TOpenMode::Location : TOpenMode::Path;
 }
 
-TOrvaneMedia::~TOrvaneMedia() {
-  if (MediaHandle)
-    libvlc_media_release(MediaHandle);
-}
+TOrvaneMedia::~TOrvaneMedia() = default;
 
 void TOrvaneMedia::OpenPath(const std::u16string &location) {
   if (libvlc_instance_t *instance = Instance ? Instance->GetInstanceHandle() : nullptr)
-    MediaHandle = LibVlcVersion < LIBVLC_V1_1_0
-                      ? LibVlc10MediaNew(instance, Utf16ToUtf8(location))
-                      : libvlc_media_new_path(instance, Utf16ToUtf8(location).c_str());
+    MediaHandle.reset(LibVlcVersion < LIBVLC_V1_1_0
+                          ? LibVlc10MediaNew(instance, Utf16ToUtf8(location))
+                          : libvlc_media_new_path(instance, Utf16ToUtf8(location).c_str()));
 }
 
 void TOrvaneMedia::OpenLocation(const std::u16string &location) {
   if (libvlc_instance_t *instance = Instance ? Instance->GetInstanceHandle() : nullptr)
-    MediaHandle = LibVlcVersion < LIBVLC_V1_1_0
-                      ? LibVlc10MediaNew(instance, Utf16ToUtf8(location))
-                      : libvlc_media_new_location(instance, Utf16ToUtf8(location).c_str());
+    MediaHandle.reset(LibVlcVersion < LIBVLC_V1_1_0
+                          ? LibVlc10MediaNew(instance, Utf16ToUtf8(location))
+                          : libvlc_media_new_location(instance, Utf16ToUtf8(location).c_str()));
 }
 
 void TOrvaneMedia::AddMediaOption(const std::u16string &option) {

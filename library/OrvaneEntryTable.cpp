@@ -16,18 +16,11 @@
 namespace Orvane {
 
 // The slots: null at program start.
-#define EP(name, block, removed, neutral) decltype(&::name) name = nullptr;
+#define EP(name, block, removed, neutral, kind) decltype(&::name) name = nullptr;
 #include "OrvaneEntryPoints.def"
 #undef EP
 
 namespace {
-
-enum TEntryIndex : int {
-#define EP(name, block, removed, neutral) EI_##name,
-#include "OrvaneEntryPoints.def"
-#undef EP
-  EI_COUNT
-};
 
 struct TRowConst {
   const char *name;
@@ -36,7 +29,7 @@ struct TRowConst {
 };
 
 constexpr TRowConst Rows[] = {
-#define EP(name, block, removed, neutral) {#name, block, removed != 0},
+#define EP(name, block, removed, neutral, kind) {#name, block, removed != 0},
 #include "OrvaneEntryPoints.def"
 #undef EP
 };
@@ -83,20 +76,9 @@ struct TSubstitute<Index, Neutral, R (*)(A..., ...)> {
   }
 };
 
-constexpr bool SameText(const char *a, const char *b) {
-  while (*a && *a == *b)
-    ++a, ++b;
-  return *a == *b;
-}
-
-// libvlc_vprinterr takes a va_list and has no substitute.
-template <int Index> constexpr bool HasVersionSubstitute() {
-  return Rows[Index].block != BASE && !SameText(Rows[Index].name, "libvlc_vprinterr");
-}
-
 // Only the substitutes that exist are instantiated: 131 version and 47 removal ones.
-template <int Index, int Neutral, typename F> void *VersionSubstituteOf() {
-  if constexpr (HasVersionSubstitute<Index>())
+template <int Index, int Neutral, typename F, typename Kind> void *VersionSubstituteOf() {
+  if constexpr (Rows[Index].block != BASE && !std::is_same_v<Kind, EntryKind::NoSubstitute>)
     return reinterpret_cast<void *>(&TSubstitute<Index, Neutral, F>::Version);
   else
     return nullptr;
@@ -111,13 +93,14 @@ template <int Index, int Neutral, typename F> void *RemovalSubstituteOf() {
 
 } // namespace
 
-#define EP(name, block, removed, neutral)                                                     \
+#define EP(name, block, removed, neutral, kind)                                               \
   {#name,                                                                                     \
    block,                                                                                     \
    removed != 0,                                                                              \
    reinterpret_cast<void **>(&name),                                                          \
-   VersionSubstituteOf<EI_##name, neutral, decltype(&::name)>(),                              \
-   RemovalSubstituteOf<EI_##name, neutral, decltype(&::name)>()},
+   VersionSubstituteOf<EI_##name, neutral, decltype(&::name), EntryKind::kind>(),             \
+   RemovalSubstituteOf<EI_##name, neutral, decltype(&::name)>(),                              \
+   std::is_same_v<EntryKind::kind, EntryKind::ResolvedEarly>},
 const TEntryPointInfo EntryPoints[] = {
 #include "OrvaneEntryPoints.def"
 };
@@ -152,7 +135,7 @@ void ResetEntryPoints() {
       *e.slot = nullptr;
     else if (e.versionSubstitute)
       *e.slot = e.versionSubstitute;
-    // libvlc_vprinterr has no substitute and is left as it is.
+    // A NoSubstitute row is left as it is.
   }
 }
 
@@ -171,7 +154,7 @@ bool FillEntryPoints() {
   for (const TEntryPointInfo &e : EntryPoints) {
     if (e.block != BASE && LibVlcVersion < e.block)
       return true; // blocks are in ascending order: the first gate above the version ends it
-    if (e.slot == reinterpret_cast<void **>(&libvlc_get_version))
+    if (e.resolvedEarly)
       continue; // resolved by the loader before the version check
     if (e.removedIn4 && v4) {
       *e.slot = e.removalSubstitute;

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include <type_traits>
+
+#include "OrvaneEntryTable.h"
 #include "OrvaneUnit.h"
 
 namespace Orvane {
@@ -39,15 +42,17 @@ void ReportRequiredVersion(const std::string &name, const std::string &version);
 void ReportRemovedEntryPoint(const std::string &name, const std::string &version);
 
 /// Presets the table: base-block slots null, every later block's slot its version
-/// substitute; libvlc_vprinterr untouched.
+/// substitute; the NoSubstitute rows untouched.
 void ResetEntryPoints();
 /// Looks an export up in the loaded libvlc and stores it in the slot (null included);
 /// on a miss sets LibVlcLastError to the three-line entry-point text. True when found.
 bool ResolveEntryPointRaw(void **slot, const char *name);
-/// Typed form of ResolveEntryPointRaw.
-template <typename F> bool ResolveEntryPoint(F &slot, const char *name) {
-  static_assert(sizeof(F) == sizeof(void *), "slot must be a function pointer");
-  return ResolveEntryPointRaw(reinterpret_cast<void **>(&slot), name);
+/// ResolveEntryPointRaw for the slot of a ResolvedEarly row, by its row.
+template <auto Slot> bool ResolveEarlyEntryPoint() {
+  static_assert(std::is_same_v<typename TSlotRow<Slot>::Kind, EntryKind::ResolvedEarly>,
+                "the row of the slot is not ResolvedEarly");
+  const TEntryPointInfo &e = EntryPointOf<Slot>();
+  return ResolveEntryPointRaw(e.slot, e.name);
 }
 /// Fills the table after libvlc_get_version was resolved and the version accepted; false
 /// (with LibVlcLastError set) when an export that the version must have is missing.

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "OrvaneCallbackContext.h"
+#include "OrvaneHelpers.h"
 #include "OrvaneLogRecord.h"
 #include "OrvanePlayerUnit.h"
 #include "OrvaneSignals.h"
@@ -32,8 +33,6 @@
 namespace Orvane {
 
 namespace {
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // How long the destructor (and a new Player assignment) waits for the list player to stop,
 // polling every 10 ms. libvlc 3 stops synchronously; libvlc 4 stops asynchronously and has
@@ -59,37 +58,12 @@ void StopAndWait(libvlc_media_list_player_t *listPlayer) {
     SleepMs(10);
 }
 
-// The item's location. libvlc allocates the text; libvlc_free gives it back from 2.0.0 on,
-// older versions have only the C library's free.
+// The item's location.
 QString ItemLocation(libvlc_media_t *item) {
   if (!item)
     return QString();
-  char *mrl = libvlc_media_get_mrl(item);
-  if (!mrl)
-    return QString();
-  const QString text = QString::fromStdU16String(Utf8ToUtf16(mrl));
-  if (LibVlcVersion >= LIBVLC_V2_0_0)
-    libvlc_free(mrl);
-  else
-    std::free(mrl);
-  return text;
+  return QString::fromStdU16String(Utf8ToUtf16(TakeLibVlcText(libvlc_media_get_mrl(item))));
 }
-
-// A reference of the list's own to an item, held while its signal waits to be emitted.
-class THeldItem {
-public:
-  explicit THeldItem(libvlc_media_t *item) : Item(item) {
-    if (Item)
-      libvlc_media_retain(Item);
-  }
-  ~THeldItem() {
-    if (Item)
-      libvlc_media_release(Item);
-  }
-  THeldItem(const THeldItem &) = delete;
-  THeldItem &operator=(const THeldItem &) = delete;
-  libvlc_media_t *const Item;
-};
 
 } // namespace
 
@@ -103,14 +77,8 @@ TOrvaneMediaList::~TOrvaneMediaList() {
   SleepMs(100);
   if (ListPlayerHandle)
     StopAndWait(ListPlayerHandle);
-  if (ListPlayerHandle) {
-    libvlc_media_list_player_release(ListPlayerHandle);
-    ListPlayerHandle = nullptr;
-  }
-  if (MediaListHandle) {
-    libvlc_media_list_release(MediaListHandle);
-    MediaListHandle = nullptr;
-  }
+  ListPlayerHandle.reset();
+  MediaListHandle.reset();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -138,8 +106,8 @@ void TOrvaneMediaList::SetPlayer(TOrvanePlayer *player) {
   libvlc_instance_t *instance = player->GetInstanceWrapper()->GetInstanceHandle();
   if (!instance)
     return;
-  MediaListHandle = libvlc_media_list_new(instance);
-  ListPlayerHandle = libvlc_media_list_player_new(instance);
+  MediaListHandle.reset(libvlc_media_list_new(instance));
+  ListPlayerHandle.reset(libvlc_media_list_player_new(instance));
   if (MediaListHandle && ListPlayerHandle)
     libvlc_media_list_player_set_media_list(ListPlayerHandle, MediaListHandle);
   AttachEvents();
@@ -154,14 +122,8 @@ void TOrvaneMediaList::ReleaseLists() {
     return;
   DetachEvents();
   UnwatchPlayer();
-  if (ListPlayerHandle) {
-    libvlc_media_list_player_release(ListPlayerHandle);
-    ListPlayerHandle = nullptr;
-  }
-  if (MediaListHandle) {
-    libvlc_media_list_release(MediaListHandle);
-    MediaListHandle = nullptr;
-  }
+  ListPlayerHandle.reset();
+  MediaListHandle.reset();
 }
 
 void TOrvaneMediaList::AttachEvents() {
@@ -490,8 +452,7 @@ void TOrvaneMediaList::WatchPlayer(libvlc_media_player_t *mediaPlayer) {
   if (!events)
     return;
   // Held so that the detach in the destructor finds it even when the panel went first.
-  libvlc_media_player_retain(mediaPlayer);
-  FWatchedPlayer = mediaPlayer;
+  FWatchedPlayer = TMediaPlayerRef::Retain(mediaPlayer);
   FLogRecord = FPlayer.load()->GetInstanceWrapper()->LogRecord();
   FOpeningLogMark = FLogRecord->Mark();
   libvlc_event_attach(events, libvlc_MediaPlayerOpening,
@@ -513,8 +474,7 @@ void TOrvaneMediaList::UnwatchPlayer() {
     libvlc_event_detach(events, libvlc_MediaPlayerOpening,
                         &TOrvaneMediaList::WatchedPlayerEventCallback, this);
   }
-  libvlc_media_player_release(FWatchedPlayer);
-  FWatchedPlayer = nullptr;
+  FWatchedPlayer.reset();
 }
 
 void TOrvaneMediaList::WatchedPlayerEventCallback(const libvlc_event_t *event, void *data) {
@@ -547,11 +507,9 @@ void TOrvaneMediaList::SkipFailedItem(uint64_t errorLogMark) {
   const libvlc_state_t state = libvlc_media_player_get_state(FWatchedPlayer);
   if (state != libvlc_Error && state != libvlc_Ended)
     return;
-  libvlc_media_t *media = libvlc_media_player_get_media(FWatchedPlayer);
+  const TMediaRef media(libvlc_media_player_get_media(FWatchedPlayer));
   const bool listItem = media && IsListItem(media);
-  QString location = listItem ? ItemLocation(media) : QString();
-  if (media)
-    libvlc_media_release(media);
+  const QString location = listItem ? ItemLocation(media) : QString();
   if (!listItem)
     return;
   // After a whole round of failures the list stands still at the last one.
@@ -571,18 +529,17 @@ bool TOrvaneMediaList::IsListItem(libvlc_media_t *media) {
   // The entries of a play list item (a PLS or ASX file) are its sub-items.
   for (int32_t i = 0, n = Count(); i < n; ++i) {
     LockList();
-    libvlc_media_t *item = libvlc_media_list_item_at_index(MediaListHandle, i);
+    TMediaRef item(libvlc_media_list_item_at_index(MediaListHandle, i));
     UnlockList();
     if (!item)
       continue;
-    libvlc_media_list_t *subItems = libvlc_media_subitems(item);
-    libvlc_media_release(item);
+    const TMediaListRef subItems(libvlc_media_subitems(item));
+    item.reset();
     if (!subItems)
       continue;
     libvlc_media_list_lock(subItems);
     const bool found = libvlc_media_list_index_of_item(subItems, media) >= 0;
     libvlc_media_list_unlock(subItems);
-    libvlc_media_list_release(subItems);
     if (found)
       return true;
   }
@@ -731,8 +688,8 @@ void TOrvaneMediaList::DoNextItemSet(libvlc_media_t *item) {
   const int32_t index = IndexOf(item);
   OnNextItemSet.Raise(this, mrl, item, index);
   if (listens) {
-    auto held = std::make_shared<THeldItem>(item);
-    QueueSignal([this, mrl, held, index] { emit nextItemSet(mrl, held->Item, index); });
+    auto held = std::make_shared<TMediaRef>(TMediaRef::Retain(item));
+    QueueSignal([this, mrl, held, index] { emit nextItemSet(mrl, held->get(), index); });
   }
 }
 
@@ -742,9 +699,9 @@ void TOrvaneMediaList::EmitItemSignal(void (TOrvaneMediaList::*signal)(const QSt
                                       int32_t index) {
   // libvlc may give the item up as soon as its call returns (a deleted one): the signal
   // holds it until it has been emitted.
-  auto held = std::make_shared<THeldItem>(item);
+  auto held = std::make_shared<TMediaRef>(TMediaRef::Retain(item));
   std::function<void()> emitter = [this, signal, mrl, held, index] {
-    (this->*signal)(mrl, held->Item, index);
+    (this->*signal)(mrl, held->get(), index);
   };
   if (HoldsListLock())
     FPendingSignals.push_back(std::move(emitter));

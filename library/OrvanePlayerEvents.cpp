@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "OrvaneCallbackContext.h"
+#include "OrvaneHelpers.h"
 #include "OrvaneLogRecord.h"
 #include "OrvaneSignals.h"
 #include "OrvanePlayerMessage.h"
@@ -20,32 +21,53 @@ namespace Orvane {
 
 namespace {
 
-/// Message number = this + the libvlc event type.
-constexpr uint32_t WM_USER = 0x400;
-constexpr int FirstPlayerEvent = libvlc_MediaPlayerMediaChanged;  // 0x100
-constexpr int LastPlayerEvent = libvlc_MediaPlayerChapterChanged; // 0x11D
-constexpr uint32_t MsgRendererItemAdded = WM_USER + libvlc_RendererDiscovererItemAdded;     // 0x902
-constexpr uint32_t MsgRendererItemDeleted = WM_USER + libvlc_RendererDiscovererItemDeleted; // 0x903
-
-/// The 30 event types in attach order; they are detached in the reverse order.
-constexpr libvlc_event_type_t AttachOrder[] = {
-    libvlc_MediaPlayerMediaChanged,   libvlc_MediaPlayerNothingSpecial,
-    libvlc_MediaPlayerOpening,        libvlc_MediaPlayerBuffering,
-    libvlc_MediaPlayerPlaying,        libvlc_MediaPlayerPaused,
-    libvlc_MediaPlayerStopped,        libvlc_MediaPlayerForward,
-    libvlc_MediaPlayerBackward,       libvlc_MediaPlayerEndReached,
-    libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged,
-    libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerSeekableChanged,
-    libvlc_MediaPlayerPausableChanged, libvlc_MediaPlayerTitleChanged,
-    libvlc_MediaPlayerSnapshotTaken,  libvlc_MediaPlayerLengthChanged,
-    libvlc_MediaPlayerVout,           libvlc_MediaPlayerScrambledChanged,
-    libvlc_MediaPlayerCorked,         libvlc_MediaPlayerUncorked,
-    libvlc_MediaPlayerMuted,          libvlc_MediaPlayerUnmuted,
-    libvlc_MediaPlayerAudioVolume,    libvlc_MediaPlayerESAdded,
-    libvlc_MediaPlayerESDeleted,      libvlc_MediaPlayerESSelected,
-    libvlc_MediaPlayerAudioDevice,    libvlc_MediaPlayerChapterChanged,
+// The list's rows as data: the attach order (the media-player events in the order of their
+// rows) and every message number that the panel handles.
+struct TEventRow {
+  libvlc_event_type_t type;
+  uint32_t message;
+  bool attached;
 };
-static_assert(sizeof(AttachOrder) / sizeof(AttachOrder[0]) == 30, "30 event types");
+
+constexpr TEventRow EventRows[] = {
+#define PLAYER_EVENT(type, message, packing, field, signal, raise) {type, message, true},
+#define PANEL_MESSAGE(type, message, packing, field, signal, raise) {type, message, false},
+#include "OrvanePlayerEvents.def"
+#undef PANEL_MESSAGE
+#undef PLAYER_EVENT
+};
+constexpr int EventRowCount = sizeof(EventRows) / sizeof(EventRows[0]);
+
+// A message number is 0x400 (WM_USER) + the event type.
+#define PLAYER_EVENT(type, message, packing, field, signal, raise)                            \
+  static_assert(message == 0x400 + type, "the message number of " #type);
+#define PANEL_MESSAGE PLAYER_EVENT
+#include "OrvanePlayerEvents.def"
+#undef PANEL_MESSAGE
+#undef PLAYER_EVENT
+
+constexpr int AttachedCount() {
+  int n = 0;
+  for (const TEventRow &row : EventRows)
+    n += row.attached ? 1 : 0;
+  return n;
+}
+static_assert(AttachedCount() == 30, "30 media-player events");
+
+// Whether a message number is one of the panel's: a switch, since it runs for every event
+// that the panel receives.
+constexpr bool IsPanelMessage(uint32_t number) {
+  switch (number) {
+#define PLAYER_EVENT(type, message, packing, field, signal, raise) case message:
+#define PANEL_MESSAGE PLAYER_EVENT
+#include "OrvanePlayerEvents.def"
+#undef PANEL_MESSAGE
+#undef PLAYER_EVENT
+    return true;
+  default:
+    return false;
+  }
+}
 
 /// A message word holds the low 32 bits, read as signed, as in a 32-bit message.
 intptr_t Word(int64_t value) {
@@ -87,11 +109,6 @@ float UnscaledBuffering(intptr_t w) {
 
 std::string TextOf(const char *text) { return text ? std::string(text) : std::string(); }
 
-bool IsPanelMessage(uint32_t message) {
-  return (message >= WM_USER + FirstPlayerEvent && message <= WM_USER + LastPlayerEvent) ||
-         message == MsgRendererItemAdded || message == MsgRendererItemDeleted;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -99,22 +116,14 @@ bool IsPanelMessage(uint32_t message) {
 // ---------------------------------------------------------------------------------------
 
 TOrvanePlayerMessage::TOrvanePlayerMessage(uint32_t message, intptr_t wParam, intptr_t lParam)
-    : QEvent(TOrvanePlayer::MessageEventType(message)), Message(message), WParam(wParam),
-      LParam(lParam) {}
-
-TOrvanePlayerMessage::~TOrvanePlayerMessage() {
-  if (Media)
-    libvlc_media_release(Media);
-}
+    : QEvent(TOrvanePlayer::MessageEventType(message)), WParam(wParam), LParam(lParam) {}
 
 QEvent::Type TOrvanePlayer::MessageEventType(uint32_t message) {
   // The types are reserved once, so that QEvent::registerEventType never hands them to
   // other code.
   static const bool reserved = [] {
-    for (uint32_t m = WM_USER + FirstPlayerEvent; m <= WM_USER + LastPlayerEvent; ++m)
-      QEvent::registerEventType(QEvent::User + static_cast<int>(m));
-    QEvent::registerEventType(QEvent::User + static_cast<int>(MsgRendererItemAdded));
-    QEvent::registerEventType(QEvent::User + static_cast<int>(MsgRendererItemDeleted));
+    for (const TEventRow &row : EventRows)
+      QEvent::registerEventType(QEvent::User + static_cast<int>(row.message));
     return true;
   }();
   (void)reserved;
@@ -135,8 +144,10 @@ void TOrvanePlayer::AttachEvents() {
   PlayerEventManager = libvlc_media_player_event_manager(PlayerHandle);
   if (!PlayerEventManager)
     return;
-  for (libvlc_event_type_t type : AttachOrder)
-    libvlc_event_attach(PlayerEventManager, type, &TOrvanePlayer::PlayerEventCallback, this);
+  for (const TEventRow &row : EventRows)
+    if (row.attached)
+      libvlc_event_attach(PlayerEventManager, row.type, &TOrvanePlayer::PlayerEventCallback,
+                          this);
 }
 
 void TOrvanePlayer::DetachEvents() {
@@ -146,12 +157,12 @@ void TOrvanePlayer::DetachEvents() {
     return;
   // libvlc 3 runs the callbacks under the event manager's lock, so once a detach returns
   // that callback runs no more.
-  constexpr int count = sizeof(AttachOrder) / sizeof(AttachOrder[0]);
-  for (int i = count - 1; i >= 0; --i)
-    libvlc_event_detach(PlayerEventManager, AttachOrder[i], &TOrvanePlayer::PlayerEventCallback,
-                        this);
+  for (int i = EventRowCount - 1; i >= 0; --i)
+    if (EventRows[i].attached)
+      libvlc_event_detach(PlayerEventManager, EventRows[i].type,
+                          &TOrvanePlayer::PlayerEventCallback, this);
   PlayerEventManager = nullptr;
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  SleepMs(50);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -164,79 +175,48 @@ namespace {
 /// instance log, or null.
 void PostPlayerMessage(TOrvanePlayer *panel, const libvlc_event_t *event,
                        TLibVlcLogRecord *logRecord) {
-  const int type = event->type;
-  if (type < FirstPlayerEvent || type > LastPlayerEvent)
-    return;
-
   // libvlc 3's layout of the event record.
-  std::unique_ptr<TOrvanePlayerMessage> m(
-      new TOrvanePlayerMessage(WM_USER + static_cast<uint32_t>(type)));
   const auto &u = event->u;
-  switch (type) {
-  case libvlc_MediaPlayerMediaChanged:
-    // The message owns this reference until it is deleted.
-    if (libvlc_media_t *media = u.media_player_media_changed.new_media) {
-      libvlc_media_retain(media);
-      m->Media = media;
-      m->LParam = reinterpret_cast<intptr_t>(media);
-    }
+  std::unique_ptr<TOrvanePlayerMessage> m;
+#define PACK_NONE
+#define PACK_MEDIA(member)                                                                    \
+  m->Media = TMediaRef::Retain(u.member);                                                    \
+  m->LParam = reinterpret_cast<intptr_t>(m->Media.get())
+#define PACK_SCALED(member) m->WParam = Scaled(u.member)
+#define PACK_SCALED_F32(member) m->WParam = Scaled(u.member)
+#define PACK_TIME(member) SplitTime(u.member, m->WParam, m->LParam)
+#define PACK_FLAG(member) m->WParam = u.member
+#define PACK_INT(member) m->WParam = u.member
+#define PACK_TRACK(member)                                                                    \
+  m->WParam = static_cast<intptr_t>(u.member.i_type);                                         \
+  m->LParam = u.member.i_id
+#define PACK_TEXT(member) m->Text = TextOf(u.member)
+#define PACK_LOG_MARK                                                                         \
+  if (logRecord)                                                                              \
+  m->LogMark = logRecord->Mark()
+#define PLAYER_EVENT(type, message, packing, field, signal, raise)                            \
+  case type:                                                                                  \
+    m.reset(new TOrvanePlayerMessage(message));                                               \
+    packing;                                                                                  \
     break;
-  case libvlc_MediaPlayerBuffering:
-    m->WParam = Scaled(u.media_player_buffering.new_cache);
-    break;
-  case libvlc_MediaPlayerTimeChanged:
-    SplitTime(u.media_player_time_changed.new_time, m->WParam, m->LParam);
-    break;
-  case libvlc_MediaPlayerPositionChanged:
-    m->WParam = Scaled(u.media_player_position_changed.new_position);
-    break;
-  case libvlc_MediaPlayerSeekableChanged:
-    m->WParam = u.media_player_seekable_changed.new_seekable;
-    break;
-  case libvlc_MediaPlayerPausableChanged:
-    m->WParam = u.media_player_pausable_changed.new_pausable;
-    break;
-  case libvlc_MediaPlayerTitleChanged:
-    m->WParam = u.media_player_title_changed.new_title;
-    break;
-  case libvlc_MediaPlayerSnapshotTaken:
-    // libvlc's text lives only during this call: the message carries a copy.
-    m->Text = TextOf(u.media_player_snapshot_taken.psz_filename);
-    break;
-  case libvlc_MediaPlayerLengthChanged:
-    SplitTime(u.media_player_length_changed.new_length, m->WParam, m->LParam);
-    break;
-  case libvlc_MediaPlayerVout:
-    m->WParam = u.media_player_vout.new_count;
-    break;
-  case libvlc_MediaPlayerScrambledChanged:
-    m->WParam = u.media_player_scrambled_changed.new_scrambled;
-    break;
-  case libvlc_MediaPlayerESAdded:
-  case libvlc_MediaPlayerESDeleted:
-  case libvlc_MediaPlayerESSelected:
-    m->WParam = static_cast<intptr_t>(u.media_player_es_changed.i_type);
-    m->LParam = u.media_player_es_changed.i_id;
-    break;
-  case libvlc_MediaPlayerAudioVolume:
-    m->WParam = Scaled(u.media_player_audio_volume.volume);
-    break;
-  case libvlc_MediaPlayerAudioDevice:
-    m->Text = TextOf(u.media_player_audio_device.device);
-    break;
-  case libvlc_MediaPlayerChapterChanged:
-    m->WParam = u.media_player_chapter_changed.new_chapter;
-    break;
-  case libvlc_MediaPlayerOpening:
-  case libvlc_MediaPlayerEncounteredError:
-    // libvlc logs why it failed before it raises the error, on the same thread: the error
-    // messages between the two marks are this media's.
-    if (logRecord)
-      m->LogMark = logRecord->Mark();
-    break;
+#define PANEL_MESSAGE(type, message, packing, field, signal, raise)
+  switch (event->type) {
+#include "OrvanePlayerEvents.def"
   default:
-    break;
+    return;
   }
+#undef PANEL_MESSAGE
+#undef PLAYER_EVENT
+#undef PACK_LOG_MARK
+#undef PACK_TEXT
+#undef PACK_TRACK
+#undef PACK_INT
+#undef PACK_FLAG
+#undef PACK_TIME
+#undef PACK_SCALED_F32
+#undef PACK_SCALED
+#undef PACK_MEDIA
+#undef PACK_NONE
   // Qt takes the message and deletes it after delivery, or with the panel.
   m->Filled.store(true, std::memory_order_release);
   QCoreApplication::postEvent(panel, m.release());
@@ -277,20 +257,107 @@ std::string TOrvanePlayer::PlaybackErrorText(uint64_t logMark) {
   // libvlc before 2.1.0 has no log to listen to, and a program may have taken it over.
   std::string mrl;
   if (PlayerHandle) {
-    if (libvlc_media_t *media = libvlc_media_player_get_media(PlayerHandle)) {
-      if (char *t = libvlc_media_get_mrl(media)) {
-        mrl = t;
-        if (LibVlcVersion >= LIBVLC_V2_0_0)
-          libvlc_free(t);
-      }
-      libvlc_media_release(media);
-    }
+    if (const TMediaRef media{libvlc_media_player_get_media(PlayerHandle)})
+      mrl = TakeLibVlcText(libvlc_media_get_mrl(media));
   }
   if (mrl.empty())
     return "libvlc reported a playback error and gave no reason";
   CutUtf8Text(mrl, 300);
   return "libvlc could not play \"" + mrl + "\" and gave no reason";
 }
+
+// How the rows of the list are raised on the GUI thread (their last column). Each returns
+// false when a handler or a slot deleted the panel.
+struct TPlayerEventDispatch {
+  // The field, then the signal.
+  template <typename Field, typename Signal, typename... Args>
+  static bool RaiseEvent(TOrvanePlayer &p, const Field &field, Signal signal,
+                         const Args &...args) {
+    return p.Raise(field, signal, args...);
+  }
+
+  // State, the field and the signal, then stateChanged.
+  template <libvlc_state_t State, typename Field, typename Signal>
+  static bool RaiseState(TOrvanePlayer &p, const Field &field, Signal signal) {
+    return p.RaiseStateEvent(State, field, signal);
+  }
+
+  // Stopped and EndReached: the video window gives way to the panel's background first.
+  template <libvlc_state_t State, typename Field, typename Signal>
+  static bool RaiseStopState(TOrvanePlayer &p, const Field &field, Signal signal) {
+    p.ShowBackground();
+    return p.RaiseStateEvent(State, field, signal);
+  }
+
+  // The property that the signal notifies takes the value first.
+  template <auto Member, typename Field, typename Signal, typename Value>
+  static bool RaiseProperty(TOrvanePlayer &p, const Field &field, Signal signal,
+                            const Value &value) {
+    p.*Member = value;
+    return p.Raise(field, signal, p.*Member);
+  }
+
+  // The new media's location, read only for a handler or a slot. The message releases its
+  // media when it is deleted, also after a handler that threw.
+  template <typename Field, typename Signal>
+  static bool RaiseMediaChanged(TOrvanePlayer &p, const Field &field, Signal signal,
+                                libvlc_media_t *media) {
+    if (!field && !p.Listens(signal))
+      return true;
+    const std::string mrl = media ? TakeLibVlcText(libvlc_media_get_mrl(media)) : std::string();
+    return p.Raise(field, signal, mrl);
+  }
+
+  // The log mark starts this media's error messages. Also when the media list moves on by
+  // itself, without BindVideoWindow, the video window shows.
+  template <typename Field, typename Signal>
+  static bool RaiseOpening(TOrvanePlayer &p, const Field &field, Signal signal,
+                           uint64_t logMark) {
+    p.FOpeningLogMark = logMark;
+    p.ShowVideoWindow();
+    return p.RaiseStateEvent(libvlc_Opening, field, signal);
+  }
+
+  // Settings made before the media player could take them are offered again.
+  template <typename Field, typename Signal>
+  static bool RaisePlaying(TOrvanePlayer &p, const Field &field, Signal signal) {
+    if (!p.RaiseStateEvent(libvlc_Playing, field, signal))
+      return false;
+    p.ApplyPendingPlaybackSettings();
+    return true;
+  }
+
+  // LastError says why; the error event is raised before stateChanged. Not libvlc_errmsg:
+  // libvlc keeps that per thread, and playback fails on its threads.
+  template <typename Field, typename Signal>
+  static bool RaiseError(TOrvanePlayer &p, const Field &, Signal, uint64_t logMark) {
+    p.LastError = p.PlaybackErrorText(logMark);
+    p.ShowBackground();
+    const bool changed = p.FState != libvlc_Error;
+    p.FState = libvlc_Error;
+    if (!p.RaiseEncounteredError())
+      return false;
+    if (changed) {
+      const QPointer<TOrvanePlayer> alive(&p);
+      emit p.stateChanged(libvlc_Error);
+      return !alive.isNull();
+    }
+    return true;
+  }
+
+  // Muted notifies mutedChanged.
+  template <bool Muted, typename Field, typename Signal>
+  static bool RaiseMuted(TOrvanePlayer &p, const Field &field, Signal signal) {
+    return p.Raise(field, signal) && p.ReportMuted(Muted);
+  }
+
+  // Volume (in percent) notifies volumeChanged.
+  template <typename Field, typename Signal>
+  static bool RaiseVolume(TOrvanePlayer &p, const Field &field, Signal signal, float volume) {
+    return p.Raise(field, signal, volume) &&
+           p.ReportVolume(static_cast<int>(std::lround(volume * 100.0)));
+  }
+};
 
 bool TOrvanePlayer::event(QEvent *event) {
   if (HandleMessage(event) || HandleInheritedEvent(event))
@@ -309,154 +376,32 @@ bool TOrvanePlayer::HandleMessage(QEvent *event) {
   const intptr_t w = m->WParam;
   const intptr_t l = m->LParam;
 
-  // One case per message: the field, then its signal (Raise). A false Raise means that a
-  // handler or a slot deleted the panel: nothing of it may be touched after that.
-  switch (m->Message) {
-  case WM_USER + libvlc_MediaPlayerMediaChanged: {
-    // The message releases its media when it is deleted, also after a handler that threw.
-    if (!OnMediaPlayerMediaChanged && !Listens(&TOrvanePlayer::mediaPlayerMediaChanged))
-      break;
-    std::string mrl;
-    if (m->Media) {
-      if (char *text = libvlc_media_get_mrl(m->Media)) {
-        mrl = text;
-        // libvlc_free exists from 2.0.0; an older libvlc's text is left to it.
-        if (LibVlcVersion >= LIBVLC_V2_0_0)
-          libvlc_free(text);
-      }
-    }
-    Raise(OnMediaPlayerMediaChanged, &TOrvanePlayer::mediaPlayerMediaChanged, mrl);
+  // One case per row of the list: the row's raise with the values that its packing carries.
+  // A false Raise means that a handler or a slot deleted the panel: nothing of it may be
+  // touched after that.
+#define PACK_NONE
+#define PACK_MEDIA(member) , m->Media.get()
+#define PACK_SCALED(member) , Unscaled(w)
+#define PACK_SCALED_F32(member) , UnscaledBuffering(w)
+#define PACK_TIME(member) , JoinTime(w, l)
+#define PACK_FLAG(member) , w != 0
+#define PACK_INT(member) , static_cast<int32_t>(w)
+#define PACK_TRACK(member) , static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l)
+#define PACK_TEXT(member) , m->Text
+#define PACK_LOG_MARK , m->LogMark
+#define PACK_ITEM , reinterpret_cast<libvlc_renderer_item_t *>(l)
+#define PLAYER_EVENT(type, message, packing, field, signal, raise)                            \
+  case message:                                                                               \
+    TPlayerEventDispatch::raise(*this, field, &TOrvanePlayer::signal packing);                \
     break;
-  }
-  case WM_USER + libvlc_MediaPlayerNothingSpecial:
-    RaiseStateEvent(libvlc_NothingSpecial, OnMediaPlayerNothingSpecial,
-                    &TOrvanePlayer::mediaPlayerNothingSpecial);
-    break;
-  case WM_USER + libvlc_MediaPlayerOpening:
-    FOpeningLogMark = m->LogMark;
-    // Also when the media list moves on by itself, without BindVideoWindow.
-    ShowVideoWindow();
-    RaiseStateEvent(libvlc_Opening, OnMediaPlayerOpening, &TOrvanePlayer::mediaPlayerOpening);
-    break;
-  case WM_USER + libvlc_MediaPlayerBuffering:
-    Raise(OnMediaPlayerBuffering, &TOrvanePlayer::mediaPlayerBuffering, UnscaledBuffering(w));
-    break;
-  case WM_USER + libvlc_MediaPlayerPlaying:
-    if (RaiseStateEvent(libvlc_Playing, OnMediaPlayerPlaying, &TOrvanePlayer::mediaPlayerPlaying))
-      ApplyPendingPlaybackSettings();
-    break;
-  case WM_USER + libvlc_MediaPlayerPaused:
-    RaiseStateEvent(libvlc_Paused, OnMediaPlayerPaused, &TOrvanePlayer::mediaPlayerPaused);
-    break;
-  case WM_USER + libvlc_MediaPlayerStopped:
-    ShowBackground();
-    RaiseStateEvent(libvlc_Stopped, OnMediaPlayerStopped, &TOrvanePlayer::mediaPlayerStopped);
-    break;
-  case WM_USER + libvlc_MediaPlayerForward:
-    Raise(OnMediaPlayerForward, &TOrvanePlayer::mediaPlayerForward);
-    break;
-  case WM_USER + libvlc_MediaPlayerBackward:
-    Raise(OnMediaPlayerBackward, &TOrvanePlayer::mediaPlayerBackward);
-    break;
-  case WM_USER + libvlc_MediaPlayerEndReached:
-    ShowBackground();
-    RaiseStateEvent(libvlc_Ended, OnMediaPlayerEndReached, &TOrvanePlayer::mediaPlayerEndReached);
-    break;
-  case WM_USER + libvlc_MediaPlayerEncounteredError: {
-    // Not libvlc_errmsg: libvlc keeps that per thread, and playback fails on its threads.
-    LastError = PlaybackErrorText(m->LogMark);
-    ShowBackground();
-    const bool changed = FState != libvlc_Error;
-    FState = libvlc_Error;
-    if (RaiseEncounteredError() && changed)
-      emit stateChanged(libvlc_Error);
-    break;
-  }
-  case WM_USER + libvlc_MediaPlayerTimeChanged:
-    FTime = JoinTime(w, l);
-    Raise(OnMediaPlayerTimeChanged, &TOrvanePlayer::mediaPlayerTimeChanged, FTime);
-    break;
-  case WM_USER + libvlc_MediaPlayerPositionChanged:
-    FPosition = Unscaled(w);
-    Raise(OnMediaPlayerPositionChanged, &TOrvanePlayer::mediaPlayerPositionChanged, FPosition);
-    break;
-  case WM_USER + libvlc_MediaPlayerSeekableChanged:
-    Raise(OnMediaPlayerSeekableChanged, &TOrvanePlayer::mediaPlayerSeekableChanged, w != 0);
-    break;
-  case WM_USER + libvlc_MediaPlayerPausableChanged:
-    Raise(OnMediaPlayerPausableChanged, &TOrvanePlayer::mediaPlayerPausableChanged, w != 0);
-    break;
-  case WM_USER + libvlc_MediaPlayerTitleChanged:
-    Raise(OnMediaPlayerTitleChanged, &TOrvanePlayer::mediaPlayerTitleChanged,
-          static_cast<int32_t>(w));
-    break;
-  case WM_USER + libvlc_MediaPlayerSnapshotTaken:
-    Raise(OnMediaPlayerSnapshotTaken, &TOrvanePlayer::mediaPlayerSnapshotTaken, m->Text);
-    break;
-  case WM_USER + libvlc_MediaPlayerLengthChanged:
-    FLength = JoinTime(w, l);
-    Raise(OnMediaPlayerLengthChanged, &TOrvanePlayer::mediaPlayerLengthChanged, FLength);
-    break;
-  case WM_USER + libvlc_MediaPlayerVout:
-    Raise(OnMediaPlayerVideoOutChanged, &TOrvanePlayer::mediaPlayerVideoOutChanged,
-          static_cast<int32_t>(w));
-    break;
-  case WM_USER + libvlc_MediaPlayerScrambledChanged:
-    Raise(OnMediaPlayerScrambledChanged, &TOrvanePlayer::mediaPlayerScrambledChanged,
-          static_cast<int32_t>(w));
-    break;
-  case WM_USER + libvlc_MediaPlayerESAdded:
-    Raise(OnMediaPlayerEsAdded, &TOrvanePlayer::mediaPlayerEsAdded,
-          static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l));
-    break;
-  case WM_USER + libvlc_MediaPlayerESDeleted:
-    Raise(OnMediaPlayerEsDeleted, &TOrvanePlayer::mediaPlayerEsDeleted,
-          static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l));
-    break;
-  case WM_USER + libvlc_MediaPlayerESSelected:
-    Raise(OnMediaPlayerEsSelected, &TOrvanePlayer::mediaPlayerEsSelected,
-          static_cast<libvlc_track_type_t>(w), static_cast<int32_t>(l));
-    break;
-  case WM_USER + libvlc_MediaPlayerCorked:
-    Raise(OnMediaPlayerCorked, &TOrvanePlayer::mediaPlayerCorked);
-    break;
-  case WM_USER + libvlc_MediaPlayerUncorked:
-    Raise(OnMediaPlayerUnCorked, &TOrvanePlayer::mediaPlayerUnCorked);
-    break;
-  case WM_USER + libvlc_MediaPlayerMuted:
-    if (Raise(OnMediaPlayerMuted, &TOrvanePlayer::mediaPlayerMuted))
-      ReportMuted(true);
-    break;
-  case WM_USER + libvlc_MediaPlayerUnmuted:
-    if (Raise(OnMediaPlayerUnMuted, &TOrvanePlayer::mediaPlayerUnMuted))
-      ReportMuted(false);
-    break;
-  case WM_USER + libvlc_MediaPlayerAudioVolume: {
-    const float volume = Unscaled(w);
-    if (Raise(OnMediaPlayerAudioVolumeChanged, &TOrvanePlayer::mediaPlayerAudioVolumeChanged,
-              volume))
-      ReportVolume(static_cast<int>(std::lround(volume * 100.0)));
-    break;
-  }
-  case WM_USER + libvlc_MediaPlayerAudioDevice:
-    Raise(OnMediaPlayerAudioDevice, &TOrvanePlayer::mediaPlayerAudioDevice, m->Text);
-    break;
-  case WM_USER + libvlc_MediaPlayerChapterChanged:
-    Raise(OnMediaPlayerChapterChanged, &TOrvanePlayer::mediaPlayerChapterChanged,
-          static_cast<int32_t>(w));
-    break;
-  case MsgRendererItemAdded:
-    Raise(OnRendererDiscoveredItemAdded, &TOrvanePlayer::rendererDiscoveredItemAdded,
-          reinterpret_cast<libvlc_renderer_item_t *>(l));
-    break;
-  case MsgRendererItemDeleted:
-    Raise(OnRendererDiscoveredItemDeleted, &TOrvanePlayer::rendererDiscoveredItemDeleted,
-          reinterpret_cast<libvlc_renderer_item_t *>(l));
-    break;
+#define PANEL_MESSAGE PLAYER_EVENT
+  switch (static_cast<uint32_t>(number)) {
+#include "OrvanePlayerEvents.def"
   default:
     return false;
   }
   return true;
 }
+// The last expansion of the list in this file: its macros end with the file.
 
 } // namespace Orvane

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include <vlc/vlc.h>
+#include "OrvaneOwned.h"
 
 namespace Orvane {
 
@@ -21,21 +21,19 @@ class TOrvanePlayerMessage : public QEvent {
 public:
   /// A message of that number with its two words.
   explicit TOrvanePlayerMessage(uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
-  /// Releases the media reference it owns, if any.
-  ~TOrvanePlayerMessage() override;
   /// Not copyable: it owns what it carries.
   TOrvanePlayerMessage(const TOrvanePlayerMessage &) = delete;
   /// Not assignable: it owns what it carries.
   TOrvanePlayerMessage &operator=(const TOrvanePlayerMessage &) = delete;
 
-  /// The message number.
-  const uint32_t Message;
+  /// The message number, which the event type holds (QEvent::User + the number).
+  uint32_t Message() const { return static_cast<uint32_t>(type() - QEvent::User); }
   /// The first message word.
   intptr_t WParam;
   /// The second message word.
   intptr_t LParam;
-  /// An owned media reference (0x500), released by the destructor; may be null.
-  libvlc_media_t *Media = nullptr;
+  /// An owned media reference (0x500), released with the message; may be null.
+  TMediaRef Media;
   /// A copy of the event's text (0x510, 0x51C).
   std::string Text;
   /// For 0x502 and 0x50A: how many error messages libvlc had logged when it raised the

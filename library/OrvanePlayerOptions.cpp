@@ -20,6 +20,8 @@
 //              OnMediaPlayerEncounteredError runs; the output is then chosen as for voDefault.
 // VideoOutputInUse tells which output libvlc chose, from its log.
 #include "OrvanePlayerUnit.h"
+
+#include "OrvaneEntryTable.h"
 #include "OrvaneSignals.h"
 
 #include <string>
@@ -65,8 +67,8 @@ const char *ModeName(TDeinterlaceMode mode) {
 
 TOrvane *TOrvanePlayer::GetInstanceWrapper() {
   if (FInstance)
-    return FInstance;
-  FInstance = new TOrvane();
+    return FInstance.get();
+  FInstance = std::make_unique<TOrvane>();
   for (const QString &line : FStartOptions)
     FInstance->AddStartOption(line.toStdString());
   FInstance->AddStartOption("--drop-late-frames");
@@ -91,7 +93,7 @@ TOrvane *TOrvanePlayer::GetInstanceWrapper() {
   }
   if (FAudioOutput != aoDefault && ValidAudioOutput(FAudioOutput))
     FInstance->AddStartOption(std::string("--aout=") + AudioOutputNames[FAudioOutput]);
-  return FInstance;
+  return FInstance.get();
 }
 
 QString TOrvanePlayer::VideoOutputInUse() const {
@@ -137,9 +139,7 @@ void TOrvanePlayer::ApplyDeinterlace() {
   const char *mode = name[0] != '\0' ? name : nullptr;
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 takes (player, state, mode): 1 on with the mode, 0 off.
-    using SetDeinterlace4 = int (*)(libvlc_media_player_t *, int, const char *);
-    reinterpret_cast<SetDeinterlace4>(reinterpret_cast<void (*)()>(libvlc_video_set_deinterlace))(
-        PlayerHandle, mode ? 1 : 0, mode);
+    CallLibVlc4<&libvlc_video_set_deinterlace>(PlayerHandle, mode ? 1 : 0, mode);
   } else {
     // Null switches deinterlacing off.
     libvlc_video_set_deinterlace(PlayerHandle, mode);

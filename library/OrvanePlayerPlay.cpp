@@ -2,8 +2,11 @@
 // page path, and the remembered audio output.
 #include "OrvanePlayerUnit.h"
 
+#include "OrvaneEntryTable.h"
+
 #include <QWidget>
 
+#include "OrvaneHelpers.h"
 #include "OrvaneLogRecord.h"
 #include "OrvanePlayerPlay.h"
 
@@ -28,26 +31,14 @@ QStringList &SiteHosts() {
   return hosts;
 }
 
-void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 std::u16string ToU16(const QString &text) {
   return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()),
                         static_cast<size_t>(text.size()));
 }
 
-/// Lower-cases A to Z only (no locale) and trims characters of code 32 or less at both ends.
+/// Lower-cases A to Z only (no locale) and trims the blanks at both ends.
 QString LowerTrimmed(const QString &text) {
-  qsizetype first = 0;
-  qsizetype last = text.size();
-  while (first < last && text.at(first).unicode() <= 32)
-    ++first;
-  while (last > first && text.at(last - 1).unicode() <= 32)
-    --last;
-  QString out = text.mid(first, last - first);
-  for (QChar &c : out)
-    if (c.unicode() >= u'A' && c.unicode() <= u'Z')
-      c = QChar(c.unicode() + (u'a' - u'A'));
-  return out;
+  return QString::fromStdU16String(AsciiLowered(TrimBlanks(ToU16(text))));
 }
 
 // Why a location gave no media.
@@ -66,18 +57,16 @@ bool HasAudioOutput(libvlc_instance_t *instance, const std::string &name, std::s
   for (const char *own : AudioOutputNames)
     if (name == own)
       return true;
-  libvlc_audio_output_t *list = instance ? libvlc_audio_output_list_get(instance) : nullptr;
+  const TAudioOutputListRef list(instance ? libvlc_audio_output_list_get(instance) : nullptr);
   // No list at all: libvlc cannot tell, and the name is let through.
   bool found = list == nullptr;
-  for (libvlc_audio_output_t *o = list; o; o = o->p_next) {
+  for (const libvlc_audio_output_t *o = list; o; o = o->p_next) {
     if (!o->psz_name)
       continue;
     found = found || name == o->psz_name;
     known += known.empty() ? "" : ", ";
     known += o->psz_name;
   }
-  if (list)
-    libvlc_audio_output_list_release(list);
   return found;
 }
 
@@ -161,9 +150,9 @@ void TOrvanePlayer::OpenAndPlay(const QString &location, const QStringList &opti
 
   Stop(1000);
 
-  auto *media = new TOrvaneMedia(GetInstanceWrapper(), ToU16(location));
+  auto media = std::make_unique<TOrvaneMedia>(GetInstanceWrapper(), ToU16(location));
   if (!media->MediaHandle) {
-    delete media;
+    media.reset();
     // The player's media is cleared all the same, as the hand-over of a media would.
     libvlc_media_player_set_media(PlayerHandle, nullptr);
     ReportError(NoMediaText(location));
@@ -173,32 +162,24 @@ void TOrvanePlayer::OpenAndPlay(const QString &location, const QStringList &opti
   media->ApplyDeinterlaceMode(DeinterlaceMode());
   for (const QString &option : options)
     media->AddMediaOption(ToU16(option));
-  PlayMedia(media, audioOutput, audioDeviceId, waitLimit);
+  PlayMedia(std::move(media), audioOutput, audioDeviceId, waitLimit);
 }
 
-void TOrvanePlayer::PlayMedia(TOrvaneMedia *&media, const QString &audioOutput,
+void TOrvanePlayer::PlayMedia(std::unique_ptr<TOrvaneMedia> media, const QString &audioOutput,
                               const QString &audioDeviceId, uint32_t waitLimit) {
   if (MustQueueHere()) {
     // The queued call takes the wrapper over; discarded with the panel, it frees it.
-    auto held = std::make_shared<std::unique_ptr<TOrvaneMedia>>(media);
-    media = nullptr;
-    QueuedForGuiThread([=] {
-      TOrvaneMedia *owned = held->release();
-      PlayMedia(owned, audioOutput, audioDeviceId, waitLimit);
-    });
+    auto held = std::make_shared<std::unique_ptr<TOrvaneMedia>>(std::move(media));
+    QueuedForGuiThread(
+        [=] { PlayMedia(std::move(*held), audioOutput, audioDeviceId, waitLimit); });
     return;
   }
-  if (!PlayerHandle) {
-    // Nothing to hand the media to; it is given back all the same.
-    delete media;
-    media = nullptr;
+  // Nothing to hand the media to: the wrapper goes all the same.
+  if (!PlayerHandle)
     return;
-  }
   // Also with a null media handle: the player's media is then cleared, and nothing plays.
-  libvlc_media_player_set_media(PlayerHandle, media ? media->MediaHandle : nullptr);
+  libvlc_media_player_set_media(PlayerHandle, media ? media->MediaHandle.get() : nullptr);
   if (!media || !media->MediaHandle) {
-    delete media;
-    media = nullptr;
     ReportError("Nothing to play: the media wrapper holds no libvlc media");
     return;
   }
@@ -206,8 +187,7 @@ void TOrvanePlayer::PlayMedia(TOrvaneMedia *&media, const QString &audioOutput,
   ApplyTitleDisplay();
   libvlc_media_player_play(PlayerHandle);
   // The media player holds its own reference to the media.
-  delete media;
-  media = nullptr;
+  media.reset();
 
   QString output = audioOutput;
   QString deviceId = audioDeviceId;
@@ -267,24 +247,14 @@ void TOrvanePlayer::PlayFirstSubItem(const QStringList &options, const QString &
   if (PlayerHandle) {
     // get_media hands out a reference of its own, get_mrl a text of its own: both are
     // given back once the location has been read.
-    if (libvlc_media_t *m = libvlc_media_player_get_media(PlayerHandle)) {
-      if (libvlc_media_list_t *list = libvlc_media_subitems(m)) {
-        libvlc_media_list_lock(list);
-        if (libvlc_media_list_count(list) > 0) {
-          if (libvlc_media_t *item = libvlc_media_list_item_at_index(list, 0)) {
-            if (char *mrl = libvlc_media_get_mrl(item)) {
-              location = QString::fromUtf8(mrl);
-              // libvlc_free exists from 2.0.0; an older libvlc's text is left to it.
-              if (LibVlcVersion >= LIBVLC_V2_0_0)
-                libvlc_free(mrl);
-            }
-            libvlc_media_release(item);
-          }
-        }
-        libvlc_media_list_unlock(list);
-        libvlc_media_list_release(list);
+    const TMediaRef media(libvlc_media_player_get_media(PlayerHandle));
+    if (const TMediaListRef list{media ? libvlc_media_subitems(media) : nullptr}) {
+      libvlc_media_list_lock(list);
+      if (libvlc_media_list_count(list) > 0) {
+        if (const TMediaRef item{libvlc_media_list_item_at_index(list, 0)})
+          location = QString::fromStdString(TakeLibVlcText(libvlc_media_get_mrl(item)));
       }
-      libvlc_media_release(m);
+      libvlc_media_list_unlock(list);
     }
   }
   if (!location.isEmpty())
@@ -316,9 +286,7 @@ void TOrvanePlayer::SetAudioOutputDevice(const QString &audioOutput,
   }
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 dropped the module argument: (player, device id), and tells a refusal.
-    using DeviceSet4 = int (*)(libvlc_media_player_t *, const char *);
-    if (reinterpret_cast<DeviceSet4>(reinterpret_cast<void (*)()>(libvlc_audio_output_device_set))(
-            PlayerHandle, device.constData()) != 0) {
+    if (CallLibVlc4<&libvlc_audio_output_device_set>(PlayerHandle, device.constData()) != 0) {
       refuse("libvlc refused the device");
       return;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OrvaneEntryTable.h"
 #include "OrvaneSignals.h"
 
 namespace Orvane {
@@ -148,9 +149,7 @@ void TOrvanePlayer::SetPosition(float position) {
   position = std::clamp(position, 0.0f, 1.0f);
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 takes a double and a fast-seek flag; false asks for libvlc 3's precise seek.
-    using SetPosition4 = int (*)(libvlc_media_player_t *, double, bool);
-    reinterpret_cast<SetPosition4>(reinterpret_cast<void (*)()>(libvlc_media_player_set_position))(
-        PlayerHandle, position, false);
+    CallLibVlc4<&libvlc_media_player_set_position>(PlayerHandle, double{position}, false);
   } else {
     libvlc_media_player_set_position(PlayerHandle, position);
   }
@@ -258,12 +257,11 @@ void TOrvanePlayer::EnterFullScreen() {
   activateWindow();
   // Escape reaches the panel.
   setFocus(Qt::OtherFocusReason);
-  FFullScreenWatcher = new TFullScreenWatcher(this, FNormalWindow);
+  FFullScreenWatcher = std::make_unique<TFullScreenWatcher>(this, FNormalWindow);
 }
 
 void TOrvanePlayer::LeaveFullScreen() {
-  delete FFullScreenWatcher;
-  FFullScreenWatcher = nullptr;
+  FFullScreenWatcher.reset();
   if (FWasWindow) {
     showNormal();
     setGeometry(FNormalGeometry);

@@ -2,6 +2,8 @@
 // playback controls.
 #include "OrvanePlayerUnit.h"
 
+#include "OrvaneEntryTable.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPalette>
@@ -9,6 +11,7 @@
 
 #include "OrvaneCallbackContext.h"
 #include "OrvaneSignals.h"
+#include "OrvaneHelpers.h"
 #include "OrvanePlayerWindow.h"
 
 #include <chrono>
@@ -20,8 +23,6 @@ namespace {
 
 /// Stop's poll step and the pause after a release.
 constexpr uint32_t StopPollMs = 50;
-
-void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 } // namespace
 
@@ -40,33 +41,9 @@ TOrvanePlayer::TOrvanePlayer(QObject *owner, bool designMode)
   // Focus by Tab and by click, for OnEnter and OnExit.
   setFocusPolicy(Qt::StrongFocus);
 
-  FVideoOutput = voDefault;
-  FAudioOutput = aoDefault;
-  FLastAudioOutput.clear();
-  FLastAudioOutputDeviceId.clear();
-  FTitleShow = false;
-  FTitleShowPos = plvPosCenter;
-  FTitleShowTimeOut = 2000;
-  FSnapShotFmt = "png";
-  FSnapshotPrv = false;
-  FSpuShow = true;
-  FOsdShow = true;
-  FUseOverlay = false;
-  FVideoOnTop = false;
-  FViewTeletext = false;
-
   // No caption and no bevel.
   setWindowTitle(QString());
   setFrameShape(QFrame::NoFrame);
-
-  PlayerHandle = nullptr;
-  PlayerEventManager = nullptr;
-  VideoWindow = nullptr;
-  MouseEventCtrl = nullptr;
-  FInstance = nullptr;
-  FUseEvents = true;
-  FMouseEventsHandler = mehComponent;
-  FStartOptions.clear();
 
   if (!FDesignMode) {
     // libvlc draws into a window of its own inside this native window; X clips Qt's
@@ -87,15 +64,13 @@ TOrvanePlayer::TOrvanePlayer(QObject *owner, bool designMode)
 TOrvanePlayer::~TOrvanePlayer() {
   FDestroying = true;
   // It watches this panel and its form, which must not see it half destroyed.
-  delete FFullScreenWatcher;
-  FFullScreenWatcher = nullptr;
+  FFullScreenWatcher.reset();
   ReleasePlayer();
   // Messages still queued for the panel give back what they carry (media references) now,
   // while the instance that made the media still lives.
   QCoreApplication::removePostedEvents(this);
   FStartOptions.clear();
-  delete FInstance;
-  FInstance = nullptr;
+  FInstance.reset();
   // QWidget's destructor then destroys the video window and the overlay.
 }
 
@@ -159,8 +134,7 @@ void TOrvanePlayer::ReleasePlayer() {
   DetachEvents();
   if (PlayerHandle) {
     Stop(1000);
-    libvlc_media_player_release(PlayerHandle);
-    PlayerHandle = nullptr;
+    PlayerHandle.reset();
     SleepMs(StopPollMs);
   }
 }
@@ -175,7 +149,7 @@ libvlc_media_player_t *TOrvanePlayer::GetPlayerHandle() {
     const QPointer<TOrvanePlayer> alive(this);
     TOrvane *wrapper = GetInstanceWrapper();
     if (libvlc_instance_t *instance = wrapper->GetInstanceHandle()) {
-      PlayerHandle = libvlc_media_player_new(instance);
+      PlayerHandle.reset(libvlc_media_player_new(instance));
       if (PlayerHandle) {
         ApplyLibVlcInput();
         // What was set before the media player existed (Volume, Muted, PlaybackRate).
@@ -296,9 +270,7 @@ void TOrvanePlayer::SetTimeMs(int64_t time) {
     time = length;
   if (LibVlcVersion >= LIBVLC_V4_0_0) {
     // libvlc 4 added a third argument: false asks for the precise seek that libvlc 3 makes.
-    using SetTime4 = int (*)(libvlc_media_player_t *, libvlc_time_t, bool);
-    reinterpret_cast<SetTime4>(reinterpret_cast<void (*)()>(libvlc_media_player_set_time))(
-        PlayerHandle, time, false);
+    CallLibVlc4<&libvlc_media_player_set_time>(PlayerHandle, time, false);
   } else {
     libvlc_media_player_set_time(PlayerHandle, time);
   }

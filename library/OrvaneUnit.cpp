@@ -2,11 +2,11 @@
 // filling the entry-point table; play-time formatting.
 #include "OrvaneUnit.h"
 
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 
 #include "OrvaneEntryTable.h"
+#include "OrvaneHelpers.h"
 #include "OrvaneLoader.h"
 #include "platform/Platform.h"
 
@@ -230,7 +230,7 @@ void LoadLibVlc(const std::string &directory) {
   }
 
   ResetEntryPoints();
-  if (!ResolveEntryPoint(libvlc_get_version, "libvlc_get_version"))
+  if (!ResolveEarlyEntryPoint<&libvlc_get_version>())
     return;
 
   const char *versionText = libvlc_get_version();
@@ -265,8 +265,7 @@ void ReplaceToken(std::string &text, const char *token, const std::string &value
   size_t i = 0;
   while (i < text.size()) {
     if (i + 1 < text.size() &&
-        std::tolower(static_cast<unsigned char>(text[i])) == token[0] &&
-        std::tolower(static_cast<unsigned char>(text[i + 1])) == token[1]) {
+        AsciiLower(text[i]) == token[0] && AsciiLower(text[i + 1]) == token[1]) {
       out += value;
       i += 2;
     } else {

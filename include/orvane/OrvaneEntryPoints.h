@@ -27,7 +27,7 @@ void libvlc_media_list_player_stop_async(libvlc_media_list_player_t *p_mlp);
 namespace Orvane {
 /// One slot per libvlc function, typed with its libvlc signature and named after it.
 /// A call through a slot is a plain indirect call.
-#define EP(name, block, removed, neutral) extern ORVANE_CORE_EXPORT decltype(&::name) name;
+#define EP(name, block, removed, neutral, kind) extern ORVANE_CORE_EXPORT decltype(&::name) name;
 #include "OrvaneEntryPoints.def"
 #undef EP
 } // namespace Orvane

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "OrvaneExport.h"
+#include "OrvaneOwned.h"
 #include "OrvaneUnit.h"
 
 namespace Orvane {
@@ -62,7 +63,7 @@ public:
   const std::shared_ptr<TLibVlcLogRecord> &LogRecord() const { return FLog; }
 
   /// The owned instance; null until GetInstanceHandle succeeds.
-  libvlc_instance_t *InstanceHandle = nullptr;
+  TInstanceRef InstanceHandle;
   /// Cached version; 0 = not read yet.
   uint32_t LibVersion = 0;
   /// The extra start options in the order added (UTF-8).

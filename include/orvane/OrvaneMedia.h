@@ -40,7 +40,7 @@ public:
   /// The instance wrapper the media was made from; not owned.
   TOrvane *Instance = nullptr;
   /// The owned media reference; null when no media could be made.
-  libvlc_media_t *MediaHandle = nullptr;
+  TMediaRef MediaHandle;
 
 private:
   void OpenPath(const std::u16string &location);

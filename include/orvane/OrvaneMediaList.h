@@ -112,9 +112,9 @@ public:
   TThreadSafeEvent<TNotifyEvent> OnStopped;
 
   /// The libvlc media list; made when the list is first bound to a player.
-  libvlc_media_list_t *MediaListHandle = nullptr;
+  TMediaListRef MediaListHandle;
   /// The libvlc media list player, made with the media list.
-  libvlc_media_list_player_t *ListPlayerHandle = nullptr;
+  TMediaListPlayerRef ListPlayerHandle;
   /// The list's event manager while its events are attached.
   libvlc_event_manager_t *MediaListEventManager = nullptr;
   /// The list player's event manager while its events are attached.
@@ -205,7 +205,7 @@ private:
   std::vector<std::function<void()>> FAfterUnlock;
   std::exception_ptr FHandlerFailure;
   bool FDesignMode = false;
-  libvlc_media_player_t *FWatchedPlayer = nullptr;
+  TMediaPlayerRef FWatchedPlayer;
   // The player's log record, and its mark when the watched player last began opening: the
   // error messages after it are the failed item's.
   std::shared_ptr<TLibVlcLogRecord> FLogRecord;

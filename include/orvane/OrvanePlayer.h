@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -258,9 +259,9 @@ public:
   /// Plays the first sub-item of the current media.
   void PlayFirstSubItem(const QStringList &options, const QString &audioOutput,
                         const QString &audioDeviceId, uint32_t waitLimit);
-  /// Hands the media to libvlc and plays it; frees the wrapper and sets the variable to null.
-  void PlayMedia(TOrvaneMedia *&media, const QString &audioOutput, const QString &audioDeviceId,
-                 uint32_t waitLimit);
+  /// Hands the media to libvlc and plays it; takes the wrapper over and frees it.
+  void PlayMedia(std::unique_ptr<TOrvaneMedia> media, const QString &audioOutput,
+                 const QString &audioDeviceId, uint32_t waitLimit);
   /// Sets libvlc's audio output module (empty: keep libvlc's) and device, and remembers both.
   /// A module that libvlc does not have (or, with libvlc 4, a device it refuses) is reported
   /// through LastError and OnMediaPlayerEncounteredError and neither set nor remembered.
@@ -278,7 +279,7 @@ public:
 
   // --- fields -------------------------------------------------------------------------
   /// The libvlc media player; made by GetPlayerHandle, released by the destructor.
-  libvlc_media_player_t *PlayerHandle = nullptr;
+  TMediaPlayerRef PlayerHandle;
   /// The media player's event manager while events are attached.
   libvlc_event_manager_t *PlayerEventManager = nullptr;
   /// The native child window that receives the video; null in design mode.
@@ -698,7 +699,9 @@ private:
   void OverlayDragDrop(QObject *Sender, QObject *Source, int X, int Y);
   void OverlayDragOver(QObject *Sender, QObject *Source, int X, int Y, TDragState State,
                        bool &Accept);
+  // Dispatches the messages by the rows of the event list (OrvanePlayerEvents.def).
   bool HandleMessage(QEvent *event);
+  friend struct TPlayerEventDispatch;
   // Tells the user of a failure on the calling thread: LastError, then the error event. A
   // failure inside the handler of an earlier one only updates LastError, so that a handler
   // that plays again cannot recurse without end.
@@ -730,7 +733,7 @@ private:
   void MaybeStartDrag(QPoint p);
   void StartDrag();
 
-  TOrvane *FInstance = nullptr;
+  std::unique_ptr<TOrvane> FInstance;
   QPointer<QObject> FOwner;
   bool FDesignMode = false;
   TVideoOutput FVideoOutput = voDefault;
@@ -837,7 +840,7 @@ private:
   QPointer<QWidget> FNormalWindow;
   // Watches the panel (Escape, its window closed) and the form (closed or hidden) while the
   // panel is full screen.
-  QObject *FFullScreenWatcher = nullptr;
+  std::unique_ptr<QObject> FFullScreenWatcher;
 };
 
 } // namespace Orvane

@@ -46,7 +46,5 @@ bool PlatformIsConsoleProgram();
 /// Shows a modal error box with the text, captioned "libvlc" (Windows); false when the
 /// platform has none.
 bool PlatformShowReportBox(const std::string &text);
-/// Blocks the calling thread for the given time.
-void PlatformSleepMs(uint32_t ms);
 
 } // namespace Orvane

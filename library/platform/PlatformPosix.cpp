@@ -265,6 +265,5 @@ bool PlatformIsConsoleProgram() { return true; }
 
 bool PlatformShowReportBox(const std::string &) { return false; }
 
-void PlatformSleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 } // namespace Orvane

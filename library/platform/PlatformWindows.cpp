@@ -149,6 +149,5 @@ bool PlatformShowReportBox(const std::string &text) {
   return true;
 }
 
-void PlatformSleepMs(uint32_t ms) { Sleep(ms); }
 
 } // namespace Orvane

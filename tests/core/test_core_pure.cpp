@@ -384,7 +384,7 @@ template <typename R, typename... A> struct Caller<R (*)(A..., ...)> {
 
 // Calls a substitute with value-initialised arguments of its slot's signature.
 CallOutcome CallSubstitute(const char *name, void *substitute) {
-#define EP(n, block, removed, neutral)                                                        \
+#define EP(n, block, removed, neutral, kind)                                                  \
   if (std::string(name) == #n)                                                                \
     return Caller<decltype(&::n)>::Call(substitute);
 #include "OrvaneEntryPoints.def"

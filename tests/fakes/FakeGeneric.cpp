@@ -15,7 +15,7 @@
 #define FAKE_GENERIC extern "C" __attribute__((weak, visibility("default")))
 #endif
 
-#define EP(name, block, removed, neutral)                                                     \
+#define EP(name, block, removed, neutral, kind)                                               \
   FAKE_GENERIC intptr_t name() {                                                              \
     fake_record("%s", #name);                                                                 \
     return 0;                                                                                 \

@@ -261,12 +261,11 @@ TEST_F(MediaListFake, AddWithoutALibvlcMediaAddsNothing) {
   // The instance goes away under the wrapper and cannot be made again: the media wrapper
   // gets no libvlc media.
   Orvane::TOrvane *wrapper = panel->GetInstanceWrapper();
-  libvlc_instance_t *instance = wrapper->InstanceHandle;
   FakeApi::fake_set_new_fails(1);
-  wrapper->InstanceHandle = nullptr;
+  libvlc_instance_t *instance = wrapper->InstanceHandle.release();
   FakeApi::Clear();
   list->Add(QStringLiteral("http://example.org/b.ts"));
-  wrapper->InstanceHandle = instance;
+  wrapper->InstanceHandle.reset(instance);
   FakeApi::fake_set_new_fails(0);
   EXPECT_TRUE(FakeApi::Calls("libvlc_media_list_add_media").empty());
   EXPECT_EQ(list->Count(), 1);

@@ -614,12 +614,12 @@ TEST_F(FakeEvents, CallsQueuedByTheHookGoWithThePanelAndGiveBackWhatTheyHold) {
   libvlc_media_t *md = nullptr;
   std::atomic<bool> takenOver{false};
   panel->OnMediaPlayerEvent = [&](Orvane::libvlc_event_t_ptr, void *) {
-    auto *media =
-        new Orvane::TOrvaneMedia(panel->GetInstanceWrapper(), u"http://example.invalid/q.ts");
+    auto media = std::make_unique<Orvane::TOrvaneMedia>(panel->GetInstanceWrapper(),
+                                                        u"http://example.invalid/q.ts");
     md = media->MediaHandle;
     Orvane::libvlc_media_retain(md); // to look at it afterwards
     panel->Stop(1000);
-    panel->PlayMedia(media, QString(), QString(), 1000);
+    panel->PlayMedia(std::move(media), QString(), QString(), 1000);
     takenOver = media == nullptr;
   };
   libvlc_event_t ev = Ev(libvlc_MediaPlayerPlaying);
