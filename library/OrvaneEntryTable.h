@@ -90,7 +90,8 @@ template <auto Slot> bool IsResolved() {
 /// Calls a function of a Signature4 row with libvlc 4.0.0's signature (only with libvlc 4).
 template <auto Slot, typename... Args> auto CallLibVlc4(Args &&...args) {
   using F = typename TSlotRow<Slot>::Kind::type; // no such type: the row is not Signature4
-  return reinterpret_cast<F>(*Slot)(std::forward<Args>(args)...);
+  // Through void (*)(): a cast between two unrelated function types is what the row means.
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(*Slot))(std::forward<Args>(args)...);
 }
 /// "1.1.0" and so on for a block; "" for the base block.
 const char *BlockVersionText(uint32_t block);
