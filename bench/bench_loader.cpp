@@ -7,9 +7,11 @@
 // libvlc's development package has it: the loader must find libvlc.so.N and libvlccore.so.N.
 //
 // A library is opened for real only once per process (later dlopen calls only count
-// references), so each measurement runs in a fresh child process: this program runs itself
-// with --child=dlopen or --child=load, the child times just that work with a steady clock
-// and writes the nanoseconds to a pipe. Process start-up is thus left out of both figures,
+// references), so each measurement runs in a fresh child process, which times just that work
+// with a steady clock and writes the nanoseconds to a pipe. The load and the opening alone
+// run in bench_loader_child, a program built as a user's is (the shared library, its public
+// API), so that both run in the same program image; the finding alone needs the loader's
+// internals and runs in this program (--child=find). Process start-up is thus left out of both figures,
 // and the two kinds of child alternate, so that a change in machine load hits both alike.
 // The lookup phase alone is measured in this process as well: FillEntryPoints repeated on
 // the loaded libvlc (each run looks every export up again, as the loader does once).
@@ -39,32 +41,14 @@ namespace {
 
 std::string self;
 
-int RunChild(const char *mode) {
-  const bool load = std::strcmp(mode, "load") == 0;
-  // The other kinds of child get the paths before the clock starts: they open the same two
-  // files that the loader opens.
-  std::string dir, core, vlc;
-  if (!load) {
-    dir = Orvane::GetInstallDir();
-    core = dir + "/" + Orvane::GetLibraryFileName(dir, "libvlccore");
-    vlc = dir + "/" + Orvane::GetLibraryFileName(dir, "libvlc");
-  }
+// The finding alone, in a child of this program (it needs the loader's internals): what the
+// loader does before opening anything, the directory, the file names and the word size.
+int RunFindChild() {
   const auto start = std::chrono::steady_clock::now();
-  bool ok = false;
-  if (std::strcmp(mode, "find") == 0) {
-    // What the loader does before opening anything: the directory, the file names and the
-    // word size.
-    const std::string found = Orvane::GetInstallDir();
-    ok = !Orvane::GetLibraryFileName(found, "libvlccore").empty() &&
-         !Orvane::GetLibraryFileName(found, "libvlc").empty() &&
-         Orvane::GetLibraryBitness(vlc) == Orvane::GetProgramBitness();
-  } else if (std::strcmp(mode, "dlopen") == 0) {
-    // Opened the way the loader opens them.
-    ok = dlopen(core.c_str(), RTLD_NOW | RTLD_GLOBAL) && dlopen(vlc.c_str(), RTLD_NOW | RTLD_GLOBAL);
-  } else if (load) {
-    Orvane::LoadLibVlcDefault();
-    ok = Orvane::LibVlcLastError.empty();
-  }
+  const std::string found = Orvane::GetInstallDir();
+  const std::string vlc = Orvane::GetLibraryFileName(found, "libvlc");
+  const bool ok = !Orvane::GetLibraryFileName(found, "libvlccore").empty() && !vlc.empty() &&
+                  Orvane::GetLibraryBitness(found + "/" + vlc) == Orvane::GetProgramBitness();
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::steady_clock::now() - start).count();
   std::printf("%lld\n", static_cast<long long>(ns));
@@ -117,7 +101,7 @@ private:
 TDirectoryWithoutDevLinks withoutDevLinks;
 
 // Runs one child and returns the time it measured, in seconds; negative on failure.
-double TimeChild(const char *mode) {
+double TimeChild(const std::vector<std::string> &args) {
   int fds[2];
   if (pipe(fds) != 0)
     return -1;
@@ -125,10 +109,12 @@ double TimeChild(const char *mode) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const std::string arg = std::string("--child=") + mode;
-  char *argv[] = {const_cast<char *>(self.c_str()), const_cast<char *>(arg.c_str()), nullptr};
+  std::vector<char *> argv;
+  for (const std::string &a : args)
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string out;
@@ -166,11 +152,15 @@ void BM_WholeLoadVsDlopen(benchmark::State &state, bool noDevLinks) {
   } else {
     unsetenv("ORVANE_LIBVLC_DIR");
   }
+  // The two files that the loader opens, found before the clock starts.
+  const std::string dir = Orvane::GetInstallDir();
+  const std::string core = dir + "/" + Orvane::GetLibraryFileName(dir, "libvlccore");
+  const std::string vlc = dir + "/" + Orvane::GetLibraryFileName(dir, "libvlc");
   std::vector<double> finds, dlopens, loads, ratios;
   for (auto _ : state) {
-    const double f = TimeChild("find");
-    const double d = TimeChild("dlopen");
-    const double l = TimeChild("load");
+    const double f = TimeChild({self, "--child=find"});
+    const double d = TimeChild({ORVANE_BENCH_LOADER_CHILD, "dlopen", core, vlc});
+    const double l = TimeChild({ORVANE_BENCH_LOADER_CHILD, "load"});
     if (f < 0 || d < 0 || l < 0) {
       state.SkipWithError("child failed");
       break;
@@ -211,8 +201,8 @@ BENCHMARK(BM_LookupPhase)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--child=", 8) == 0)
-      return RunChild(argv[i] + 8);
+    if (std::strcmp(argv[i], "--child=find") == 0)
+      return RunFindChild();
   char path[4096];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   self = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string(argv[0]);
