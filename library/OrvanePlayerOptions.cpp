@@ -22,6 +22,7 @@
 #include "OrvanePlayerUnit.h"
 
 #include "OrvaneEntryTable.h"
+#include "OrvaneHelpers.h"
 #include "OrvaneSignals.h"
 
 #include <string>
@@ -222,10 +223,7 @@ QString TOrvanePlayer::DeinterlaceModeName() const {
 
 void TOrvanePlayer::SetSnapShotFmt(const std::string &value) {
   FSnapShotFmt = "png";
-  std::string t = value;
-  for (char &c : t)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
+  const std::string t = AsciiLowered(value);
   if (t == "png" || t == "jpg")
     FSnapShotFmt = t;
 }

@@ -3,6 +3,8 @@
 // may open, no software rasteriser asked for), read once per process.
 #include "OrvaneVideoOutput.h"
 
+#include "OrvaneHelpers.h"
+
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -26,10 +28,7 @@ bool EnvironmentSaysYes(const char *name) {
   const char *value = std::getenv(name);
   if (!value || !*value)
     return false;
-  std::string v = value;
-  for (char &c : v)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
+  const std::string v = AsciiLowered(std::string(value));
   return v != "0" && v != "n" && v != "no" && v != "f" && v != "false";
 }
 

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QSet>
 #include <QWindow>
 
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "OrvanePlayerUnit.h"
+#include "support/PanelFixture.h"
 #include "support/ScreenSupport.h"
 #include "support/TestApplication.h"
 #include "support/Xdotool.h"
@@ -32,15 +32,6 @@ void PointerAt(QWidget *w, QPoint p, const QStringList &then = {}) {
   Xdotool(QStringList{"mousemove", QString::number(g.x()), QString::number(g.y())} + then);
 }
 
-// Distinct colours (coarsely quantised) on a grid of samples.
-int ColourCount(const QImage &img) {
-  QSet<QRgb> colours;
-  for (int y = 4; y < img.height(); y += 8)
-    for (int x = 4; x < img.width(); x += 8)
-      colours.insert(img.pixel(x, y) & 0xE0E0E0);
-  return colours.size();
-}
-
 class MouseOverVideo : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -57,22 +48,7 @@ protected:
     ASSERT_TRUE(WaitFor([] { return form->windowHandle() && form->windowHandle()->isExposed(); },
                         5000));
 
-    libvlc_media_player_t *mp = player->GetPlayerHandle();
-    ASSERT_NE(mp, nullptr) << player->LastError;
-    libvlc_instance_t *instance = player->GetInstanceWrapper()->GetInstanceHandle();
-    const std::string path = std::string(ORVANE_TEST_MEDIA_DIR) + "/test.ts";
-    libvlc_media_t *media = Orvane::libvlc_media_new_path(instance, path.c_str());
-    ASSERT_NE(media, nullptr);
-    // Long enough for every test of the suite.
-    Orvane::libvlc_media_add_option(media, ":input-repeat=100");
-    Orvane::libvlc_media_player_set_media(mp, media);
-    Orvane::libvlc_media_release(media);
-    player->BindVideoWindow();
-    Orvane::libvlc_media_player_play(mp);
-    ASSERT_TRUE(WaitFor([] { return player->IsPlaying(); }, 10000));
-    // The test pattern, not the black panel, once libvlc shows frames.
-    ASSERT_TRUE(WaitFor([] { return ColourCount(GrabOnScreen(player)) >= 8; }, 10000))
-        << "no video in the panel";
+    ASSERT_TRUE(PlayTestPattern(player));
   }
 
   static void TearDownTestSuite() {
@@ -140,7 +116,7 @@ TEST_F(MouseOverVideo, OverlayCoversTheVideoWindowAndTheVideoShowsThrough) {
   EXPECT_EQ(player->MouseEventCtrl->geometry(), QRect(0, 0, 640, 360));
   const QImage shot = GrabOnScreen(player);
   shot.save(QDir::temp().filePath(QStringLiteral("orvane_mouse_overlay_playing.png")));
-  EXPECT_GE(ColourCount(shot), 8);
+  EXPECT_GE(Colours(shot), 8);
   // testsrc's colour bars: the frame's top row is not the panel's black.
   EXPECT_NE(shot.pixel(320, 20) & 0xFFFFFF, 0u);
 }
@@ -206,7 +182,7 @@ TEST_F(MouseOverVideo, VideoLanGetsNoneAndSwitchingBackRestoresThem) {
   ASSERT_TRUE(player->IsPlaying());
   PointerAt(player, QPoint(300, 200), {"click", "1"});
   EXPECT_EQ(LogAfter(3), (Log{"down L 300,200", "click", "up L 300,200"}));
-  EXPECT_GE(ColourCount(GrabOnScreen(player)), 8);
+  EXPECT_GE(Colours(GrabOnScreen(player)), 8);
 }
 
 TEST_F(MouseOverVideo, OverlayFollowsResizeInBothModes) {

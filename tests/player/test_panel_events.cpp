@@ -180,20 +180,7 @@ protected:
     other->setGeometry(560, 330, 240, 160);
     ASSERT_TRUE(ShowAndActivate(form));
 
-    libvlc_media_player_t *mp = player->GetPlayerHandle();
-    ASSERT_NE(mp, nullptr) << player->LastError;
-    libvlc_instance_t *instance = player->GetInstanceWrapper()->GetInstanceHandle();
-    const std::string path = std::string(ORVANE_TEST_MEDIA_DIR) + "/test.ts";
-    libvlc_media_t *media = Orvane::libvlc_media_new_path(instance, path.c_str());
-    ASSERT_NE(media, nullptr);
-    Orvane::libvlc_media_add_option(media, ":input-repeat=100");
-    Orvane::libvlc_media_player_set_media(mp, media);
-    Orvane::libvlc_media_release(media);
-    player->BindVideoWindow();
-    Orvane::libvlc_media_player_play(mp);
-    ASSERT_TRUE(WaitFor([] { return player->IsPlaying(); }, 10000));
-    ASSERT_TRUE(WaitFor([] { return Colours(GrabOnScreen(player)) >= 8; }, 10000))
-        << "no video in the panel";
+    ASSERT_TRUE(PlayTestPattern(player));
   }
 
   static void TearDownTestSuite() {

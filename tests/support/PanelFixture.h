@@ -9,8 +9,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 #include "OrvanePlayerUnit.h"
+#include "support/ScreenSupport.h"
 #include "support/TestSupport.h"
 
 namespace OrvaneTest {
@@ -47,5 +49,29 @@ protected:
   std::unique_ptr<QWidget> window;
   Orvane::TOrvanePlayer *panel = nullptr;
 };
+
+/// Plays the test pattern (test.ts, repeated long enough for a whole suite) on the panel's
+/// own media player, and waits (bounded) until it plays and its video shows in the panel.
+inline ::testing::AssertionResult PlayTestPattern(Orvane::TOrvanePlayer *player) {
+  libvlc_media_player_t *mp = player->GetPlayerHandle();
+  if (!mp)
+    return ::testing::AssertionFailure() << "no media player: " << player->LastError;
+  libvlc_instance_t *instance = player->GetInstanceWrapper()->GetInstanceHandle();
+  const std::string path = std::string(ORVANE_TEST_MEDIA_DIR) + "/test.ts";
+  libvlc_media_t *media = Orvane::libvlc_media_new_path(instance, path.c_str());
+  if (!media)
+    return ::testing::AssertionFailure() << "no media for " << path;
+  Orvane::libvlc_media_add_option(media, ":input-repeat=100");
+  Orvane::libvlc_media_player_set_media(mp, media);
+  Orvane::libvlc_media_release(media);
+  player->BindVideoWindow();
+  Orvane::libvlc_media_player_play(mp);
+  if (!WaitFor([player] { return player->IsPlaying(); }, 10000))
+    return ::testing::AssertionFailure() << "not playing";
+  // The test pattern, not the black panel, once libvlc shows frames.
+  if (!WaitFor([player] { return Colours(GrabOnScreen(player)) >= 8; }, 10000))
+    return ::testing::AssertionFailure() << "no video in the panel";
+  return ::testing::AssertionSuccess();
+}
 
 } // namespace OrvaneTest
