@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -58,6 +59,82 @@ void StopAndWait(libvlc_media_list_player_t *listPlayer) {
     SleepMs(10);
 }
 
+// An add or remove call of a list, from taking libvlc's list lock to libvlc's return. An item
+// event's handler may destroy the list inside it: libvlc is then still in the middle of its
+// call on the list, with the lock that the call took, and may raise a second event for the
+// same call. The destructor hands the libvlc objects over to the call, whose end gives them
+// up once libvlc has returned; until then the list's callback ignores the destroyed list.
+// One stack per thread, the innermost call first.
+class TListCall {
+public:
+  explicit TListCall(const TOrvaneMediaList *list) : FList(list), FOuter(Innermost) {
+    Innermost = this;
+  }
+  ~TListCall() { Innermost = FOuter; }
+  TListCall(const TListCall &) = delete;
+  TListCall &operator=(const TListCall &) = delete;
+
+  // The innermost call of this thread for the list, or null.
+  static TListCall *Of(const void *list) {
+    for (TListCall *call = Innermost; call; call = call->FOuter)
+      if (call->FList == list)
+        return call;
+    return nullptr;
+  }
+  // Whether the list was destroyed inside one of this thread's calls of it (compares the
+  // address only: the list itself may be gone).
+  static bool Destroyed(const void *list) {
+    const TListCall *call = Of(list);
+    return call && call->FDestroyed;
+  }
+  bool ListDestroyed() const { return FDestroyed; }
+
+  // From the destructor: what libvlc's call still uses, given up by Finish.
+  void TakeOver(TMediaListRef list, TMediaListPlayerRef listPlayer,
+                libvlc_event_manager_t *listEvents, libvlc_callback_t listCallback,
+                std::exception_ptr failure) {
+    FDestroyed = true;
+    FMediaList = std::move(list);
+    FListPlayer = std::move(listPlayer);
+    FListEvents = listEvents;
+    FListCallback = listCallback;
+    FFailure = std::move(failure);
+  }
+  // An exception of a handler that destroyed the list, for its call to rethrow.
+  void Failed(std::exception_ptr failure) {
+    if (!FFailure)
+      FFailure = std::move(failure);
+  }
+  // After libvlc's call has returned: gives the lock back, detaches the destroyed list's
+  // callbacks, stops and releases its list player and releases the list. The first
+  // exception that a handler of the call threw is returned to be rethrown.
+  std::exception_ptr Finish() {
+    libvlc_media_list_unlock(FMediaList);
+    if (FListEvents) {
+      for (libvlc_event_type_t type : {libvlc_MediaListWillDeleteItem, libvlc_MediaListItemDeleted,
+                                       libvlc_MediaListWillAddItem, libvlc_MediaListItemAdded})
+        libvlc_event_detach(FListEvents, type, FListCallback,
+                            const_cast<TOrvaneMediaList *>(FList));
+    }
+    if (FListPlayer)
+      StopAndWait(FListPlayer);
+    FListPlayer.reset();
+    FMediaList.reset();
+    return std::exchange(FFailure, nullptr);
+  }
+
+private:
+  static inline thread_local TListCall *Innermost = nullptr;
+  const TOrvaneMediaList *FList;
+  TListCall *FOuter;
+  bool FDestroyed = false;
+  TMediaListRef FMediaList;
+  TMediaListPlayerRef FListPlayer;
+  libvlc_event_manager_t *FListEvents = nullptr;
+  libvlc_callback_t FListCallback = nullptr;
+  std::exception_ptr FFailure;
+};
+
 // The item's location.
 QString ItemLocation(libvlc_media_t *item) {
   if (!item)
@@ -71,6 +148,22 @@ TOrvaneMediaList::TOrvaneMediaList(QObject *owner, bool designMode)
     : QObject(owner), FDesignMode(designMode) {}
 
 TOrvaneMediaList::~TOrvaneMediaList() {
+  if (TListCall *call = TListCall::Of(this); call && HoldsListLock()) {
+    // Destroyed by an item event's handler, inside libvlc's add or remove call. What libvlc
+    // calls on its own threads is detached now, with the list lock given back meanwhile: a
+    // next-item event may be waiting for it, and the detach waits for that event. The call
+    // gives the list and its player up once libvlc has returned.
+    libvlc_media_list_unlock(MediaListHandle);
+    DetachListPlayerEvents();
+    UnwatchPlayer();
+    SleepMs(100);
+    libvlc_media_list_lock(MediaListHandle);
+    call->TakeOver(std::move(MediaListHandle), std::move(ListPlayerHandle),
+                   std::exchange(MediaListEventManager, nullptr),
+                   &TOrvaneMediaList::MediaListEventCallback,
+                   std::exchange(FHandlerFailure, nullptr));
+    return;
+  }
   DetachEvents();
   UnwatchPlayer();
   // Lets a list-player callback that is just being entered run out.
@@ -150,7 +243,7 @@ void TOrvaneMediaList::AttachEvents() {
   }
 }
 
-void TOrvaneMediaList::DetachEvents() {
+void TOrvaneMediaList::DetachListPlayerEvents() {
   // libvlc's detach waits for a callback that is running on another thread.
   if (ListPlayerEventManager) {
     for (libvlc_event_type_t type : {libvlc_MediaListPlayerNextItemSet,
@@ -158,13 +251,17 @@ void TOrvaneMediaList::DetachEvents() {
       libvlc_event_detach(ListPlayerEventManager, type,
                           &TOrvaneMediaList::ListPlayerEventCallback, this);
   }
+  ListPlayerEventManager = nullptr;
+}
+
+void TOrvaneMediaList::DetachEvents() {
+  DetachListPlayerEvents();
   if (MediaListEventManager) {
     for (libvlc_event_type_t type : {libvlc_MediaListWillDeleteItem, libvlc_MediaListItemDeleted,
                                      libvlc_MediaListWillAddItem, libvlc_MediaListItemAdded})
       libvlc_event_detach(MediaListEventManager, type, &TOrvaneMediaList::MediaListEventCallback,
                           this);
   }
-  ListPlayerEventManager = nullptr;
   MediaListEventManager = nullptr;
 }
 
@@ -272,8 +369,14 @@ void TOrvaneMediaList::Add(const QString &location) {
                                          "\"";
     return;
   }
+  TListCall call(this);
   LockList();
   libvlc_media_list_add_media(MediaListHandle, media.MediaHandle);
+  if (call.ListDestroyed()) {
+    if (std::exception_ptr failure = call.Finish())
+      std::rethrow_exception(failure);
+    return;
+  }
   UnlockList();
 }
 
@@ -291,8 +394,14 @@ void TOrvaneMediaList::Delete(int32_t index) {
     return;
   if (!FPlayer || !MediaListHandle)
     return;
+  TListCall call(this);
   LockList();
   libvlc_media_list_remove_index(MediaListHandle, index);
+  if (call.ListDestroyed()) {
+    if (std::exception_ptr failure = call.Finish())
+      std::rethrow_exception(failure);
+    return;
+  }
   UnlockList();
 }
 
@@ -569,7 +678,8 @@ const char *ListEventName(int type) {
 
 void TOrvaneMediaList::MediaListEventCallback(const libvlc_event_t *event, void *data) {
   auto *self = static_cast<TOrvaneMediaList *>(data);
-  if (!self || !event)
+  // The rest of a call in which a handler destroyed the list.
+  if (!self || !event || TListCall::Destroyed(self))
     return;
   TLibVlcCallbackScope inCallback;
   // Nothing may unwind into libvlc's C frames. Inside the list's own operation the
@@ -579,7 +689,10 @@ void TOrvaneMediaList::MediaListEventCallback(const libvlc_event_t *event, void 
     self->DispatchListEvent(event);
   } catch (...) {
     try {
-      if (self->HoldsListLock()) {
+      if (TListCall::Destroyed(self)) {
+        // The handler destroyed the list, then threw: its call rethrows it.
+        TListCall::Of(self)->Failed(std::current_exception());
+      } else if (self->HoldsListLock()) {
         if (!self->FHandlerFailure)
           self->FHandlerFailure = std::current_exception();
       } else {
@@ -656,8 +769,11 @@ void TOrvaneMediaList::RaiseItemEvent(const TNotifyMediaListItem &field,
   if (!field && !listens)
     return;
   const QString mrl = ItemLocation(item);
-  if (field)
+  if (field) {
     field(this, mrl, item, index);
+    if (TListCall::Destroyed(this))
+      return;
+  }
   if (listens)
     EmitItemSignal(signal, mrl, item, index);
 }

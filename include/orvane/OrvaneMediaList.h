@@ -89,8 +89,9 @@ public:
 
   // The item events run on the thread of the Add, Delete or Clear that raises them (the GUI
   // thread), inside libvlc's call with the list lock held. Their handlers may call the list
-  // as the class says; an exception they throw leaves the operation that raised them, once
-  // libvlc's call has returned and the lock is given back.
+  // as the class says, and may delete it (libvlc's call returns first, and the list's libvlc
+  // objects are given up after it); an exception they throw leaves the operation that raised
+  // them, once libvlc's call has returned and the lock is given back.
   /// An item was added (inside the list call, list lock held).
   TNotifyMediaListItem OnItemAdded;
   /// An item is about to be added (list lock held).
@@ -102,8 +103,9 @@ public:
   // The list player's events run on the thread on which libvlc reports them: one of
   // libvlc's, or the GUI thread inside Play, Next or Prev. Their handlers may call the list
   // and the player as the class says, but must not touch widgets (carry that work over to
-  // the GUI thread). They may be assigned on any thread at any time. An exception they
-  // throw is caught: LastError names it, on the GUI thread, and a warning is logged.
+  // the GUI thread; delete the list from them with deleteLater()). They may be assigned on
+  // any thread at any time. An exception they throw is caught: LastError names it, on the
+  // GUI thread, and a warning is logged.
   /// The list player moved to an item (on libvlc's thread).
   TThreadSafeEvent<TNotifyMediaListItem> OnNextItemSet;
   /// The list player's libvlc_MediaListPlayerPlayed event (on libvlc's thread).
@@ -146,6 +148,7 @@ public:
 private:
   void AttachEvents();
   void DetachEvents();
+  void DetachListPlayerEvents();
   static void MediaListEventCallback(const libvlc_event_t *event, void *data);
   static void ListPlayerEventCallback(const libvlc_event_t *event, void *data);
   void DispatchListEvent(const libvlc_event_t *event);

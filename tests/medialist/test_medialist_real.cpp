@@ -32,6 +32,7 @@
 #include "support/Watchdog.h"
 
 using namespace MediaListTest;
+using Orvane::TNotifyMediaListItem;
 using Orvane::TOrvaneMediaList;
 using Orvane::TOrvanePlayer;
 
@@ -421,3 +422,65 @@ TEST_F(MediaListReal, StopAndDestroyWhilePlaying) {
   EXPECT_LT(t.elapsed(), 4000);
   EXPECT_NE(panel->GetState(), libvlc_Playing);
 }
+
+// An item event's handler that destroys the list, while the list plays: libvlc is still in
+// the middle of the add or remove call that raised the event, with the list lock held. The
+// call returns, the list's libvlc objects are given up once libvlc is done with them, and the
+// panel plays a new list afterwards. Under ASan nothing of the destroyed list is touched.
+struct DestroyingHandler {
+  const char *name;
+  TNotifyMediaListItem TOrvaneMediaList::*event;
+  void (*call)(TOrvaneMediaList *list); // the call that raises the event
+  bool throws;                          // the handler throws after destroying the list
+};
+
+const DestroyingHandler DestroyingHandlers[] = {
+    {"WillAddItem", &TOrvaneMediaList::OnWillAddItem,
+     [](TOrvaneMediaList *l) { l->Add(MediaFile("short3.ts")); }, false},
+    {"ItemAdded", &TOrvaneMediaList::OnItemAdded,
+     [](TOrvaneMediaList *l) { l->Add(MediaFile("short3.ts")); }, false},
+    {"WillDeleteItem", &TOrvaneMediaList::OnWillDeleteItem,
+     [](TOrvaneMediaList *l) { l->Delete(1); }, false},
+    {"ItemDeletedByClear", &TOrvaneMediaList::OnItemDeleted,
+     [](TOrvaneMediaList *l) { l->Clear(); }, false},
+    {"ItemAddedThenThrows", &TOrvaneMediaList::OnItemAdded,
+     [](TOrvaneMediaList *l) { l->Add(MediaFile("short3.ts")); }, true},
+};
+
+class MediaListRealDestroyed : public MediaListReal,
+                               public ::testing::WithParamInterface<DestroyingHandler> {};
+
+TEST_P(MediaListRealDestroyed, InsideItsOwnItemEvent) {
+  Watchdog watchdog(30, "the list destroyed inside its item event");
+  AddClips(2);
+  list->Play();
+  ASSERT_TRUE(WaitPlaying(5000));
+  int calls = 0;
+  (list.get()->*GetParam().event) = [&](QObject *, const QString &, void *, int32_t) {
+    ++calls;
+    list.reset();
+    if (GetParam().throws)
+      throw std::runtime_error("after the delete");
+  };
+  TOrvaneMediaList *raw = list.get();
+  if (GetParam().throws)
+    EXPECT_THROW(GetParam().call(raw), std::runtime_error);
+  else
+    GetParam().call(raw);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_NE(panel->GetState(), libvlc_Playing) << "the destroyed list's player was stopped";
+
+  // The panel goes on with a list of its own.
+  list = std::make_unique<TOrvaneMediaList>();
+  list->SetPlayer(panel);
+  list->Add(MediaFile("short1.ts"));
+  ASSERT_EQ(list->Count(), 1);
+  list->Play();
+  EXPECT_TRUE(WaitFor([&] { return panel->GetState() == libvlc_Playing; }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, MediaListRealDestroyed, ::testing::ValuesIn(DestroyingHandlers),
+                         [](const ::testing::TestParamInfo<DestroyingHandler> &i) {
+                           return std::string(i.param.name);
+                         });
