@@ -498,11 +498,15 @@ void TOrvaneMediaList::Stop(uint32_t timeOut) {
     return;
   if (!FPlayer)
     return;
+  // Asked before the pause, which libvlc carries out on its own thread: a list that played
+  // is stopped even when that pause has already taken effect. A paused list stays paused.
+  const bool wasPlaying =
+      ListPlayerHandle && libvlc_media_list_player_is_playing(ListPlayerHandle) == 1;
   Pause();
   if (!ListPlayerHandle)
     return;
   uint32_t waited = 0;
-  if (libvlc_media_list_player_is_playing(ListPlayerHandle) == 1) {
+  if (wasPlaying) {
     RequestListPlayerStop(ListPlayerHandle);
     SleepMs(50);
     waited = 50;

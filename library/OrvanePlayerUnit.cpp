@@ -234,9 +234,13 @@ void TOrvanePlayer::Resume() {
 void TOrvanePlayer::Stop(uint32_t timeOut) {
   if (QueuedForGuiThread([this, timeOut] { Stop(timeOut); }))
     return;
+  // Whether it plays is asked before the pause: libvlc carries the pause out on its own
+  // thread, which on a loaded machine may finish it before this one asks again, and a
+  // playing player must then still be stopped, not left paused. A player that was paused,
+  // stopped or ended is left as it is.
+  const bool wasPlaying = IsPlaying();
   Pause();
-  // A pause that took effect at once, or a player that was not playing, is left as it is.
-  if (!IsPlaying())
+  if (!wasPlaying)
     return;
   if (LibVlcVersion < LIBVLC_V4_0_0)
     libvlc_media_player_stop(PlayerHandle);

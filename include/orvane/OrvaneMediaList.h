@@ -58,7 +58,8 @@ public:
   void PlayItem(libvlc_media_t *item);
   /// Pauses a playing list; never resumes.
   void Pause();
-  /// Pauses, then stops a list still playing; waits up to timeOut ms (0 = until stopped).
+  /// Pauses, then stops a list that was playing; waits up to timeOut ms (0 = until
+  /// stopped). A paused list stays paused.
   void Stop(uint32_t timeOut = 0);
   /// Plays the next item.
   void Next();

@@ -115,7 +115,8 @@ public:
   void Pause();
   /// Resumes a paused player; does nothing in any other state.
   void Resume();
-  /// Pauses, then stops a player still playing and waits up to timeOut ms (50 ms steps).
+  /// Pauses, then stops a player that was playing and waits up to timeOut ms (50 ms steps);
+  /// a paused, stopped or ended player is left as it is.
   void Stop(uint32_t timeOut = 1000);
   /// Seeks to a time in ms (a negative time is 0); when not playing, raises
   /// OnMediaPlayerTimeChanged at once.

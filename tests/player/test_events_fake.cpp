@@ -682,7 +682,7 @@ TEST_F(FakeEvents, TheRawHookIsAssignedWhileLibvlcCallsIt) {
     };
   };
   // The raisers run until the writer stops, and the writer goes on until they have raised
-  // while it assigned: on a loaded machine the threads may start late.
+  // while it assigned and a hook has run.
   std::atomic<long> raised{0};
   auto raiseLoop = [&](bool throughLibvlc) {
     while (!stop) {
@@ -698,7 +698,11 @@ TEST_F(FakeEvents, TheRawHookIsAssignedWhileLibvlcCallsIt) {
   raisers.emplace_back(raiseLoop, true);
   raisers.emplace_back(raiseLoop, false);
   raisers.emplace_back(raiseLoop, false);
-  for (int i = 0; i < 3000 || (raised < 3000 && i < 3000000); ++i) {
+  // Only the raises made while it assigns count: on a loaded machine the raisers may have
+  // raised thousands of times before the loop begins, and none while it runs.
+  const long raisedBefore = raised.load();
+  for (int i = 0; i < 3000 || ((raised - raisedBefore < 3000 || calls == 0) && i < 3000000);
+       ++i) {
     switch (i % 4) {
     case 0: panel->OnMediaPlayerEvent = counting(i); break;
     case 1: {
@@ -791,8 +795,8 @@ TEST_F(FakeAttach, OrdersOfAttachAndDetachOverThePanelsLife) {
   const int released = at("libvlc_media_player_release " + Ptr(mp));
   ASSERT_GE(detached, 0);
   EXPECT_LT(detached, paused);
-  EXPECT_EQ(stopped, -1) << "the fake's pause took effect at once, so nothing is stopped";
-  EXPECT_LT(detached, released);
+  EXPECT_LT(paused, stopped) << "stopped, although the fake's pause took effect at once";
+  EXPECT_LT(stopped, released);
   int instanceReleased = -1;
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i].rfind("libvlc_release ", 0) == 0)

@@ -253,18 +253,19 @@ TEST_F(BadValues, AfterStopAndAtTheEndThePanelShowsItsBackground) {
   panel->Play(MediaFile("test.ts"));
   ASSERT_TRUE(WaitFor([&] { return time > 800; }, 8000));
   EXPECT_GT(Colours(GrabOnScreen(panel)), 8) << "the test pattern shows while playing";
+  // The X server repaints the panel in its own time: what shows is polled, bounded.
+  auto background = [&] {
+    const QImage shown = GrabOnScreen(panel);
+    return Colours(shown) <= 2 && MeanBrightness(shown) < 10.0;
+  };
   panel->Stop(1000);
-  Settle(300);
-  const QImage stopped = GrabOnScreen(panel);
-  EXPECT_LE(Colours(stopped), 2) << "after Stop";
-  EXPECT_LT(MeanBrightness(stopped), 10.0);
+  EXPECT_TRUE(WaitFor(background, 3000)) << "after Stop: " << Colours(GrabOnScreen(panel))
+                                         << " colours";
 
   panel->Play(MediaFile("short1.ts")); // 2 s of red
   ASSERT_TRUE(WaitFor([&] { return ends > 0; }, 8000));
-  Settle(300);
-  const QImage ended = GrabOnScreen(panel);
-  EXPECT_LE(Colours(ended), 2) << "at the end";
-  EXPECT_LT(MeanBrightness(ended), 10.0);
+  EXPECT_TRUE(WaitFor(background, 3000)) << "at the end: " << Colours(GrabOnScreen(panel))
+                                         << " colours";
   ExpectStillWorks(panel);
 }
 

@@ -215,10 +215,18 @@ TEST_F(FakePlayer, StopWaitsIn50MsStepsUpToItsTimeOut) {
   EXPECT_LT(full.ms, 1050 + 500);
   EXPECT_TRUE(FakeApi::Calls("libvlc_media_player_stop_async").empty());
 
-  // A player that stops at once ends the wait after the first step.
+  // The fake's pause takes effect at once, as libvlc's own thread may carry it out before
+  // Stop asks again on a loaded machine: a player that was playing is stopped all the same,
+  // and the wait ends after the first step.
   Hold(p, false);
   const StopRun quick = RunStop(panel, 1000);
-  EXPECT_EQ(quick.stops, 0u) << "the fake's pause takes effect at once";
+  EXPECT_EQ(quick.stops, 1u);
+  EXPECT_EQ(quick.pollsAfterStop, 1u);
+  // A player that was paused before the call stays paused.
+  SetState(p, libvlc_Paused);
+  const StopRun paused = RunStop(panel, 1000);
+  EXPECT_EQ(paused.stops, 0u);
+  EXPECT_EQ(Orvane::libvlc_media_player_get_state(p), libvlc_Paused);
   SetState(p, libvlc_Playing);
 }
 

@@ -202,7 +202,7 @@ TEST_F(RealPlayer, ControlsCalledFromTheRawHookOnLibvlcsThread) {
     if (e->type == libvlc_MediaPlayerEndReached && stage == 0) {
       stage = 1;
       hookOffGui = std::this_thread::get_id() != gui;
-      panel->Play(MediaFile("short2.ts"));
+      panel->Play(MediaFile("test.ts")); // 12 s: still playing when the queued Stop runs
     } else if (e->type == libvlc_MediaPlayerTimeChanged && stage == 1 &&
                e->u.media_player_time_changed.new_time > 300) {
       stage = 2;
@@ -221,7 +221,7 @@ TEST_F(RealPlayer, ControlsCalledFromTheRawHookOnLibvlcsThread) {
   EXPECT_NE(panel->LastError.find("IsPlaying was called inside a libvlc callback"), std::string::npos)
       << panel->LastError;
   ASSERT_EQ(mrls.size(), 2u);
-  EXPECT_NE(mrls[1].find("short2.ts"), std::string::npos) << mrls[1];
+  EXPECT_NE(mrls[1].find("test.ts"), std::string::npos) << mrls[1];
   EXPECT_NE(panel->GetState(), libvlc_Playing);
   window.reset();
 }
