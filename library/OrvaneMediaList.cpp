@@ -59,6 +59,13 @@ void StopAndWait(libvlc_media_list_player_t *listPlayer) {
     SleepMs(10);
 }
 
+// The list's four item events, detached in the reverse order of their attachment.
+void DetachItemEvents(libvlc_event_manager_t *events, libvlc_callback_t callback, void *list) {
+  for (libvlc_event_type_t type : {libvlc_MediaListWillDeleteItem, libvlc_MediaListItemDeleted,
+                                   libvlc_MediaListWillAddItem, libvlc_MediaListItemAdded})
+    libvlc_event_detach(events, type, callback, list);
+}
+
 // An add or remove call of a list, from taking libvlc's list lock to libvlc's return. An item
 // event's handler may destroy the list inside it: libvlc is then still in the middle of its
 // call on the list, with the lock that the call took, and may raise a second event for the
@@ -67,7 +74,7 @@ void StopAndWait(libvlc_media_list_player_t *listPlayer) {
 // One stack per thread, the innermost call first.
 class TListCall {
 public:
-  explicit TListCall(const TOrvaneMediaList *list) : FList(list), FOuter(Innermost) {
+  explicit TListCall(TOrvaneMediaList *list) : FList(list), FOuter(Innermost) {
     Innermost = this;
   }
   ~TListCall() { Innermost = FOuter; }
@@ -110,12 +117,8 @@ public:
   // exception that a handler of the call threw is returned to be rethrown.
   std::exception_ptr Finish() {
     libvlc_media_list_unlock(FMediaList);
-    if (FListEvents) {
-      for (libvlc_event_type_t type : {libvlc_MediaListWillDeleteItem, libvlc_MediaListItemDeleted,
-                                       libvlc_MediaListWillAddItem, libvlc_MediaListItemAdded})
-        libvlc_event_detach(FListEvents, type, FListCallback,
-                            const_cast<TOrvaneMediaList *>(FList));
-    }
+    if (FListEvents)
+      DetachItemEvents(FListEvents, FListCallback, FList);
     if (FListPlayer)
       StopAndWait(FListPlayer);
     FListPlayer.reset();
@@ -125,7 +128,7 @@ public:
 
 private:
   static inline thread_local TListCall *Innermost = nullptr;
-  const TOrvaneMediaList *FList;
+  TOrvaneMediaList *FList;
   TListCall *FOuter;
   bool FDestroyed = false;
   TMediaListRef FMediaList;
@@ -256,12 +259,8 @@ void TOrvaneMediaList::DetachListPlayerEvents() {
 
 void TOrvaneMediaList::DetachEvents() {
   DetachListPlayerEvents();
-  if (MediaListEventManager) {
-    for (libvlc_event_type_t type : {libvlc_MediaListWillDeleteItem, libvlc_MediaListItemDeleted,
-                                     libvlc_MediaListWillAddItem, libvlc_MediaListItemAdded})
-      libvlc_event_detach(MediaListEventManager, type, &TOrvaneMediaList::MediaListEventCallback,
-                          this);
-  }
+  if (MediaListEventManager)
+    DetachItemEvents(MediaListEventManager, &TOrvaneMediaList::MediaListEventCallback, this);
   MediaListEventManager = nullptr;
 }
 
