@@ -82,6 +82,24 @@ protected:
 } // namespace
 
 TEST_F(PauseDemoRun, PlaysPausesAtTheOpeningResumesOnPlayAndEndsOnClose) {
+  // The opening pictures of test.ts. libvlc's reported time runs ahead of the picture on
+  // screen (the time passes 500 ms while about the third picture shows), so the pause is
+  // looked for among the first 1.5 s. The video may fill the panel or keep its shape
+  // (letterboxed), depending on the output libvlc picked; both are compared.
+  const std::vector<QImage> refs = ReferenceFrames(38);
+  for (const QImage &ref : refs)
+    ASSERT_FALSE(ref.isNull());
+  const auto bestMatch = [&refs](const QImage &picture) {
+    std::pair<int, double> best(-1, 1e9);
+    for (size_t i = 0; i < refs.size(); ++i) {
+      const double d = std::min(Difference(picture, refs[i]),
+                                Difference(picture.copy(VideoInPanel), refs[i]));
+      if (d < best.second)
+        best = {static_cast<int>(i), d};
+    }
+    return best;
+  };
+
   ASSERT_TRUE(StartDemo(QStringLiteral(PAUSE_DEMO_PROGRAM)));
 
   // The window, found by its caption.
@@ -94,8 +112,12 @@ TEST_F(PauseDemoRun, PlaysPausesAtTheOpeningResumesOnPlayAndEndsOnClose) {
   // It plays at once and pauses itself: the panel shows a picture that then stops moving.
   // libvlc shows the first picture a while before the clock runs, so the picture must be
   // seen moving first; still then means unchanged over two grabs 300 ms apart each.
+  // On a loaded machine libvlc may also show its first picture unscaled, before the
+  // window's size reached its video output, and keep it until the clock runs: a still
+  // picture that is none of the opening pictures is that, and the wait goes on.
   QImage previous = GrabPanel();
   QImage paused;
+  std::pair<int, double> match(-1, 1e9);
   bool moved = false;
   int stillRounds = 0;
   QElapsedTimer t;
@@ -107,36 +129,25 @@ TEST_F(PauseDemoRun, PlaysPausesAtTheOpeningResumesOnPlayAndEndsOnClose) {
     const bool same = ChangedPixels(now, previous) == 0;
     moved = moved || (picture && !same);
     stillRounds = (moved && picture && same) ? stillRounds + 1 : 0;
-    if (stillRounds == 2)
-      paused = now;
+    if (stillRounds == 2) {
+      match = bestMatch(now);
+      if (match.second < 8.0)
+        paused = now;
+      else
+        std::printf("[ info ] a still picture %lld ms after the window showed is no opening "
+                    "picture (mean difference %.2f); waiting on\n",
+                    static_cast<long long>(t.elapsed()), match.second);
+      if (qEnvironmentVariableIsSet("ORVANE_TEST_SHOTS"))
+        now.save(qEnvironmentVariable("ORVANE_TEST_SHOTS") + "/demo_pause_paused.png");
+    }
     previous = now;
   }
-  ASSERT_FALSE(paused.isNull()) << "the picture never stood still";
-  const qint64 pausedAfter = t.elapsed();
-  std::printf("[ info ] picture stood still %lld ms after the window showed\n",
-              static_cast<long long>(pausedAfter));
-
-  // The still picture is one of the opening pictures. libvlc's reported time runs ahead of
-  // the picture on screen (the time passes 500 ms while about the third picture shows), so
-  // the match is looked for among the first 1.5 s. The video may fill the panel or keep
-  // its shape (letterboxed), depending on the output libvlc picked; both are compared.
-  const std::vector<QImage> refs = ReferenceFrames(38);
-  int best = -1;
-  double bestDiff = 1e9;
-  for (size_t i = 0; i < refs.size(); ++i) {
-    ASSERT_FALSE(refs[i].isNull());
-    const double d =
-        std::min(Difference(paused, refs[i]), Difference(paused.copy(VideoInPanel), refs[i]));
-    if (d < bestDiff) {
-      bestDiff = d;
-      best = static_cast<int>(i);
-    }
-  }
-  std::printf("[ info ] paused picture matches frame %d (%d ms) with a mean difference of %.2f\n",
-              best, best * 40, bestDiff);
-  if (qEnvironmentVariableIsSet("ORVANE_TEST_SHOTS"))
-    paused.save(qEnvironmentVariable("ORVANE_TEST_SHOTS") + "/demo_pause_paused.png");
-  EXPECT_LT(bestDiff, 8.0) << "the panel does not show an opening picture of test.ts";
+  ASSERT_FALSE(paused.isNull())
+      << "the picture never stood still on an opening picture of test.ts";
+  const double bestDiff = match.second;
+  std::printf("[ info ] picture stood still %lld ms after the window showed; it matches frame "
+              "%d (%d ms) with a mean difference of %.2f\n",
+              static_cast<long long>(t.elapsed()), match.first, match.first * 40, bestDiff);
   // A black panel would be far off.
   QImage black(paused.size(), QImage::Format_RGB32);
   black.fill(Qt::black);
