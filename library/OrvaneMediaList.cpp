@@ -94,9 +94,8 @@ public:
     const TListCall *call = Of(list);
     return call && call->FDestroyed;
   }
-  bool ListDestroyed() const { return FDestroyed; }
 
-  // From the destructor: what libvlc's call still uses, given up by Finish.
+  // From the destructor: what libvlc's call still uses, given up by EndIfListDestroyed.
   void TakeOver(TMediaListRef list, TMediaListPlayerRef listPlayer,
                 libvlc_event_manager_t *listEvents, libvlc_callback_t listCallback,
                 std::exception_ptr failure) {
@@ -112,10 +111,13 @@ public:
     if (!FFailure)
       FFailure = std::move(failure);
   }
-  // After libvlc's call has returned: gives the lock back, detaches the destroyed list's
-  // callbacks, stops and releases its list player and releases the list. The first
-  // exception that a handler of the call threw is returned to be rethrown.
-  std::exception_ptr Finish() {
+  // After libvlc's call has returned: whether a handler destroyed the list inside it. If one
+  // did, gives the lock back, detaches the destroyed list's callbacks, stops and releases its
+  // list player, releases the list and rethrows the first exception that a handler of the
+  // call threw.
+  bool EndIfListDestroyed() {
+    if (!FDestroyed)
+      return false;
     libvlc_media_list_unlock(FMediaList);
     if (FListEvents)
       DetachItemEvents(FListEvents, FListCallback, FList);
@@ -123,7 +125,9 @@ public:
       StopAndWait(FListPlayer);
     FListPlayer.reset();
     FMediaList.reset();
-    return std::exchange(FFailure, nullptr);
+    if (std::exception_ptr failure = std::exchange(FFailure, nullptr))
+      std::rethrow_exception(failure);
+    return true;
   }
 
 private:
@@ -371,11 +375,8 @@ void TOrvaneMediaList::Add(const QString &location) {
   TListCall call(this);
   LockList();
   libvlc_media_list_add_media(MediaListHandle, media.MediaHandle);
-  if (call.ListDestroyed()) {
-    if (std::exception_ptr failure = call.Finish())
-      std::rethrow_exception(failure);
+  if (call.EndIfListDestroyed())
     return;
-  }
   UnlockList();
 }
 
@@ -396,11 +397,8 @@ void TOrvaneMediaList::Delete(int32_t index) {
   TListCall call(this);
   LockList();
   libvlc_media_list_remove_index(MediaListHandle, index);
-  if (call.ListDestroyed()) {
-    if (std::exception_ptr failure = call.Finish())
-      std::rethrow_exception(failure);
+  if (call.EndIfListDestroyed())
     return;
-  }
   UnlockList();
 }
 
